@@ -1,0 +1,1 @@
+// The Recast/Detour navigation backend (being written).

@@ -1,0 +1,1 @@
+// The SQLite prefs store (being written).
