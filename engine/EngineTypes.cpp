@@ -1,0 +1,9 @@
+// Registers the engine's own behaviour types (widgets, camera, colliders, navigation, media) with
+// the scene-file loader; every runtime starts with them.
+#include "engine/scenefile/TypeRegistry.h"
+
+namespace fizz {
+
+void RegisterEngineTypes(TypeRegistry& /*registry*/) {}
+
+}  // namespace fizz

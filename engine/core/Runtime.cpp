@@ -1,0 +1,344 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "engine/core/SceneHooks.h"
+#include "engine/scenefile/SceneLoader.h"
+#include "engine/scenefile/TypeRegistry.h"
+#include "engine/tween/Tweens.h"
+
+namespace fizz {
+
+void RegisterEngineTypes(TypeRegistry& registry);
+
+namespace {
+thread_local Runtime* current = nullptr;
+}
+
+Runtime::Runtime(RuntimeOptions options)
+    : options_(std::move(options)),
+      previous_(current),
+      random_(options_.seed),
+      clock_(options_.clock ? options_.clock : std::make_shared<SystemClock>()),
+      prefs_(options_.prefs ? options_.prefs : std::make_shared<MemoryPrefsStore>()),
+      types_(std::make_unique<TypeRegistry>()),
+      routines_(console_),
+      tweens_(std::make_unique<Tweens>(*this)) {
+    current = this;
+    kept_ = std::make_unique<Scene>(*this, -1, "Kept");
+    kept_->live_ = true;
+    RegisterEngineTypes(*types_);
+}
+
+Runtime::~Runtime() {
+    Shutdown();
+    tweens_.reset();
+    active_.reset();
+    kept_.reset();
+    if (current == this) current = previous_;
+}
+
+Runtime* Runtime::Current() { return current; }
+
+bool Runtime::LoadGameConfig() {
+    std::vector<LoadError> readErrors;
+    nlohmann::json doc;
+    std::string path = options_.contentRoot + "/" + options_.gameFile;
+    if (!SceneLoader::ReadJsonFile(path, doc, readErrors)) {
+        for (auto& e : readErrors) console_.Log(e.ToString());
+        return false;
+    }
+    std::vector<std::string> errors;
+    GameConfig parsed;
+    if (!ParseGameConfig(doc, path, parsed, errors)) {
+        for (auto& e : errors) console_.Log(e);
+        return false;
+    }
+    config_ = std::move(parsed);
+    return true;
+}
+
+void Runtime::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
+    sceneLoaded_.push_back(std::move(listener));
+}
+
+std::unique_ptr<Scene> Runtime::BuildScene(int index, std::string& error) {
+    if (index < 0 || index >= sceneCount()) {
+        error = fmt::format("Scene {} is not in the scene list (it has {} scenes, 0 to {})", index, sceneCount(),
+                            sceneCount() - 1);
+        return nullptr;
+    }
+    std::string rel = config_.scenes[static_cast<size_t>(index)];
+    std::string path = options_.contentRoot + "/" + rel;
+    std::vector<LoadError> errors;
+    nlohmann::json doc;
+    auto scene = std::make_unique<Scene>(*this, index, rel);
+    scene->file = path;
+    if (SceneLoader::ReadJsonFile(path, doc, errors)) {
+        SceneLoader loader(*scene, *types_, config_, options_.contentRoot, path, errors);
+        loader.LoadDocument(doc);
+    }
+    if (!errors.empty()) {
+        error = fmt::format("Scene {} ({}) did not load:", index, rel);
+        for (auto& e : errors) error += "\n  " + e.ToString();
+        return nullptr;
+    }
+    return scene;
+}
+
+bool Runtime::LoadScene(int index) {
+    std::string error;
+    auto scene = BuildScene(index, error);
+    if (!scene) {
+        console_.Log(error);
+        return false;
+    }
+    return SwapInScene(std::move(scene));
+}
+
+bool Runtime::LoadSceneFromJson(const nlohmann::json& document, const std::string& name,
+                                std::vector<LoadError>* errorsOut, int buildIndex) {
+    std::vector<LoadError> errors;
+    auto scene = std::make_unique<Scene>(*this, buildIndex, name);
+    scene->file = name;
+    SceneLoader loader(*scene, *types_, config_, options_.contentRoot, name, errors);
+    loader.LoadDocument(document);
+    if (errorsOut) *errorsOut = errors;
+    if (!errors.empty()) {
+        for (auto& e : errors) console_.Log(e.ToString());
+        return false;
+    }
+    return SwapInScene(std::move(scene));
+}
+
+const SceneLoadOperation* Runtime::LoadSceneAsync(int index) {
+    if (index < 0 || index >= sceneCount()) {
+        console_.Log(fmt::format("Scene {} is not in the scene list (it has {} scenes, 0 to {})", index,
+                                 sceneCount(), sceneCount() - 1));
+        return nullptr;
+    }
+    loadOp_ = SceneLoadOperation{};
+    loadOp_.sceneIndex = index;
+    loadPending_ = true;
+    loadStage_ = 0;
+    loading_.reset();
+    return &loadOp_;
+}
+
+void Runtime::ProcessSceneLoad() {
+    if (!loadPending_) return;
+    if (loadStage_ == 0) {
+        // First frame: read and build the new scene; the old one keeps running meanwhile.
+        std::string error;
+        loading_ = BuildScene(loadOp_.sceneIndex, error);
+        if (!loading_) {
+            console_.Log(error);
+            loadOp_.failed = true;
+            loadOp_.error = error;
+            loadOp_.isDone = true;
+            loadOp_.progress = 1.0f;
+            loadPending_ = false;
+            return;
+        }
+        loadOp_.progress = 0.9f;
+        loadStage_ = 1;
+        return;
+    }
+    // Next frame: the swap.
+    loadPending_ = false;
+    SwapInScene(std::move(loading_));
+    loadOp_.progress = 1.0f;
+    loadOp_.isDone = true;
+}
+
+void Runtime::UnloadActiveScene() {
+    if (!active_) return;
+    // Disabled hooks of everything, then destroyed hooks, then the objects go.
+    for (GameObject* root : std::vector<GameObject*>(active_->roots())) root->Destroy();
+    FlushDestroys();
+    CompactLists();
+    active_.reset();
+}
+
+bool Runtime::SwapInScene(std::unique_ptr<Scene> next) {
+    prefs_->Commit();
+    tweens_->KillAll();
+    UnloadActiveScene();
+    instances_.clear();
+    time_.SetTimeScale(1.0f);
+    active_ = std::move(next);
+    SceneHooks::RunLoadHooks(*active_);
+    // Objects marked "keep" move to the kept objects now that they are live.
+    for (GameObject* root : std::vector<GameObject*>(active_->roots())) {
+        if (root->keepRequested_ && root->IsAlive()) root->KeepAcrossLoads();
+    }
+    for (auto& listener : std::vector<std::function<void(Scene&)>>(sceneLoaded_)) listener(*active_);
+    RunPendingStarts();
+    prefs_->Commit();
+    return true;
+}
+
+GameObject* Runtime::Instantiate(const Template& t, Transform* parent) {
+    Scene* scene = parent ? &parent->gameObject().scene() : active_.get();
+    if (!scene) {
+        console_.Log("Cannot make a copy of template \"" + t.name + "\": no scene is loaded");
+        return nullptr;
+    }
+    std::vector<LoadError> errors;
+    SceneLoader loader(*scene, *types_, config_, options_.contentRoot, t.file, errors);
+    scene->constructing_++;
+    GameObject* root = loader.BuildCopy(t, parent);
+    scene->constructing_--;
+    if (!root) {
+        console_.Log("Template \"" + t.name + "\" did not build:");
+        for (auto& e : errors) console_.Log("  " + e.ToString());
+        return nullptr;
+    }
+    if (SceneHooks::Live(*root) && root->activeInHierarchy()) SceneHooks::ActivateSubtree(*root);
+    return root;
+}
+
+void Runtime::AddFrameSystem(std::function<void(Runtime&)> system) { frameSystems_.push_back(std::move(system)); }
+
+void Runtime::QueueDestroy(GameObject& object) { destroyObjects_.emplace_back(&object); }
+void Runtime::QueueDestroy(Behaviour& behaviour) { destroyBehaviours_.emplace_back(&behaviour); }
+
+void Runtime::QueueStart(Behaviour& behaviour) {
+    if (behaviour.startQueued_) return;
+    behaviour.startQueued_ = true;
+    pendingStarts_.push_back({&behaviour, behaviour.Token()});
+}
+
+void Runtime::AddToFrameOrder(Behaviour& behaviour) {
+    if (behaviour.inFrameOrder_) return;
+    behaviour.inFrameOrder_ = true;
+    frameOrder_.push_back({&behaviour, behaviour.Token()});
+}
+
+void Runtime::RunPendingStarts() {
+    size_t count = pendingStarts_.size();  // started hooks queued meanwhile run next frame
+    for (size_t i = 0; i < count && i < pendingStarts_.size(); ++i) {
+        Entry e = pendingStarts_[i];
+        if (!e.token->alive) continue;
+        Behaviour& b = *e.behaviour;
+        b.startQueued_ = false;
+        if (b.started_) continue;
+        if (!b.hookEnabled_) continue;  // queued again when next enabled
+        b.started_ = true;
+        b.Start();
+    }
+    pendingStarts_.erase(pendingStarts_.begin(), pendingStarts_.begin() + static_cast<long>(std::min(count, pendingStarts_.size())));
+}
+
+void Runtime::RunFrameHooks() {
+    size_t count = frameOrder_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Entry& e = frameOrder_[i];
+        if (!e.token->alive) continue;
+        Behaviour* b = e.behaviour;
+        if (b->hookEnabled_ && b->started_) b->Update();
+    }
+}
+
+namespace {
+void CollectSubtree(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.transform().children()) CollectSubtree(c->gameObject(), out);
+}
+}  // namespace
+
+void Runtime::FlushDestroys() {
+    // Destroyed hooks may destroy more; keep going until nothing is queued.
+    while (!destroyObjects_.empty() || !destroyBehaviours_.empty()) {
+        auto behaviours = std::move(destroyBehaviours_);
+        destroyBehaviours_.clear();
+        for (auto& ref : behaviours) {
+            Behaviour* b = ref.get();
+            if (!b) continue;
+            SceneHooks::Disable(*b, true);
+            if (b->created_) b->OnDestroy();
+            b->MarkDead();
+            auto& list = b->gameObject().behaviours_;
+            list.erase(std::remove_if(list.begin(), list.end(), [b](auto& p) { return p.get() == b; }), list.end());
+        }
+        auto objects = std::move(destroyObjects_);
+        destroyObjects_.clear();
+        for (auto& ref : objects) {
+            GameObject* o = ref.get();
+            if (!o) continue;
+            if (o->activeInHierarchy() && SceneHooks::Live(*o)) SceneHooks::DeactivateSubtree(*o);
+            std::vector<GameObject*> subtree;
+            CollectSubtree(*o, subtree);
+            for (GameObject* s : subtree) {
+                for (auto& b : s->behaviours_) {
+                    if (!b->IsAlive()) continue;
+                    b->destroying_ = true;
+                    routines_.StopAllOf(*b);
+                    if (b->created_) b->OnDestroy();
+                }
+            }
+            for (GameObject* s : subtree) {
+                for (auto& b : s->behaviours_) b->MarkDead();
+                s->MarkDeadForGood();
+            }
+            Scene& scene = o->scene();
+            if (Transform* p = o->transform().parent()) {
+                p->RemoveChild(&o->transform());
+                o->transform().parent_ = nullptr;
+            }
+            auto owned = scene.TakeOwnership(o);
+            // Freed here; references hold only the token.
+        }
+    }
+}
+
+void Runtime::CompactLists() {
+    auto dead = [](const Entry& e) { return !e.token->alive; };
+    frameOrder_.erase(std::remove_if(frameOrder_.begin(), frameOrder_.end(), dead), frameOrder_.end());
+    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), dead), pendingStarts_.end());
+}
+
+void Runtime::Frame(float realSeconds) {
+    if (shutDown_) return;
+    Runtime* saved = current;
+    current = this;
+    if (!(realSeconds >= 0.0f)) realSeconds = 0.0f;
+    time_.unscaledDeltaTime = realSeconds;
+    time_.deltaTime = realSeconds * time_.timeScale();
+    time_.unscaledTime += realSeconds;
+    time_.time += time_.deltaTime;
+    time_.frameCount++;
+
+    ProcessSceneLoad();
+    input_.Sample();
+    for (auto& system : frameSystems_) system(*this);
+    RunPendingStarts();
+    RunFrameHooks();
+    routines_.Advance(time_.frameCount, time_.deltaTime, time_.unscaledDeltaTime);
+    tweens_->Advance(time_.deltaTime, time_.unscaledDeltaTime);
+    FlushDestroys();
+    CompactLists();
+    prefs_->Commit();
+    current = saved;
+}
+
+void Runtime::RunFrames(FrameDriver& driver, int count) {
+    for (int i = 0; i < count; ++i) Frame(driver.NextFrameSeconds());
+}
+
+void Runtime::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    Runtime* saved = current;
+    current = this;
+    tweens_->KillAll();
+    UnloadActiveScene();
+    for (GameObject* root : std::vector<GameObject*>(kept_->roots())) root->Destroy();
+    FlushDestroys();
+    CompactLists();
+    prefs_->Commit();
+    current = saved;
+}
+
+}  // namespace fizz

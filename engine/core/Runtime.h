@@ -1,0 +1,171 @@
+// The running game: time, input, random, clock, console, prefs store, the scene list with the
+// active scene and the kept objects, and the frame loop that calls every hook in its order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Console.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/routines/RoutineScheduler.h"
+#include "engine/scenefile/GameConfig.h"
+
+namespace fizz {
+
+class TypeRegistry;
+class Tweens;
+struct LoadError;
+
+struct RuntimeOptions {
+    std::string contentRoot;  // folder of game.json; empty: no scene list (tests build scenes in code)
+    std::string gameFile = "game.json";
+    std::shared_ptr<PrefsStore> prefs;  // default: in memory
+    std::shared_ptr<Clock> clock;       // default: the system clock
+    uint64_t seed = 0;
+};
+
+// An asynchronous scene load: progress runs from 0 to 1 over at least one frame.
+struct SceneLoadOperation {
+    int sceneIndex = -1;
+    float progress = 0.0f;
+    bool isDone = false;
+    bool failed = false;
+    std::string error;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime constructed last and still alive on this thread.
+    static Runtime* Current();
+
+    Console& console() { return console_; }
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    Clock& clock() { return *clock_; }
+    Input& input() { return input_; }
+    PrefsStore& prefs() { return *prefs_; }
+    TypeRegistry& types() { return *types_; }
+    RoutineScheduler& routines() { return routines_; }
+    Tweens& tweens() { return *tweens_; }
+    const GameConfig& config() const { return config_; }
+    const std::string& contentRoot() const { return options_.contentRoot; }
+
+    // --- scenes ---
+    // Reads game.json from the content root; false (with the errors logged) when it is broken.
+    bool LoadGameConfig();
+    int sceneCount() const { return static_cast<int>(config_.scenes.size()); }
+    Scene* activeScene() const { return active_.get(); }
+    int activeSceneIndex() const { return active_ ? active_->buildIndex() : -1; }
+    Scene& keptScene() { return *kept_; }
+    // Starts loading scene `index` of the list; the swap happens over the next frames. A number not
+    // in the list logs a clear line, returns null, and the current scene keeps running.
+    const SceneLoadOperation* LoadSceneAsync(int index);
+    // Loads at once (tools and tests). False when the index or the file is bad; the current scene stays.
+    bool LoadScene(int index);
+    // Builds a scene from a JSON document (fixtures); false with errors when it does not load.
+    bool LoadSceneFromJson(const nlohmann::json& document, const std::string& name,
+                           std::vector<LoadError>* errors = nullptr, int buildIndex = 0);
+    // Called after the new scene's objects are created and enabled and before they start.
+    void AddSceneLoadedListener(std::function<void(Scene&)> listener);
+
+    // A copy of a template in the active scene (or under parent): created and enabled at once when
+    // active, started before its first frame. Null (with a console line) when it does not build.
+    GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
+
+    // --- frames ---
+    void Frame(float realSeconds);
+    void RunFrames(FrameDriver& driver, int count);
+    // Work that must run each frame outside any behaviour (the outside services' callbacks).
+    void AddFrameSystem(std::function<void(Runtime&)> system);
+
+    // Runs the disabled and destroyed hooks of every object and commits the store. Also run by ~Runtime.
+    void Shutdown();
+
+    // The one instance of a manager type in the active scene, else among the kept objects.
+    template <class T>
+    T* FindInstance() {
+        auto key = std::type_index(typeid(T));
+        auto it = instances_.find(key);
+        if (it != instances_.end()) {
+            if (Behaviour* b = it->second.get(); b && b->gameObject().activeInHierarchy())
+                return static_cast<T*>(b);
+        }
+        T* found = active_ ? active_->FindObjectOfType<T>() : nullptr;
+        if (!found) found = kept_->FindObjectOfType<T>();
+        if (found) instances_[key] = Ref<Behaviour>(found);
+        return found;
+    }
+
+    // --- used by objects and behaviours ---
+    void QueueDestroy(GameObject& object);
+    void QueueDestroy(Behaviour& behaviour);
+    void QueueStart(Behaviour& behaviour);
+    void AddToFrameOrder(Behaviour& behaviour);
+
+private:
+    void ProcessSceneLoad();
+    bool SwapInScene(std::unique_ptr<Scene> next);
+    std::unique_ptr<Scene> BuildScene(int index, std::string& error);
+    void UnloadActiveScene();
+    void RunPendingStarts();
+    void RunFrameHooks();
+    void FlushDestroys();
+    void CompactLists();
+
+    RuntimeOptions options_;
+    Runtime* previous_ = nullptr;
+    Console console_;
+    Time time_;
+    Random random_;
+    std::shared_ptr<Clock> clock_;
+    Input input_;
+    std::shared_ptr<PrefsStore> prefs_;
+    std::unique_ptr<TypeRegistry> types_;
+    RoutineScheduler routines_;
+    std::unique_ptr<Tweens> tweens_;
+    GameConfig config_;
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> kept_;
+    std::unique_ptr<Scene> loading_;  // built, waiting for its swap frame
+    SceneLoadOperation loadOp_;
+    bool loadPending_ = false;
+    int loadStage_ = 0;
+
+    struct Entry {
+        Behaviour* behaviour;
+        std::shared_ptr<LifeToken> token;
+    };
+    std::vector<Entry> frameOrder_;
+    std::vector<Entry> pendingStarts_;
+    std::vector<Ref<GameObject>> destroyObjects_;
+    std::vector<Ref<Behaviour>> destroyBehaviours_;
+    std::vector<std::function<void(Scene&)>> sceneLoaded_;
+    std::vector<std::function<void(Runtime&)>> frameSystems_;
+    std::unordered_map<std::type_index, Ref<Behaviour>> instances_;
+    bool shutDown_ = false;
+};
+
+// The static accessor of a manager class: `static EventManager* Instance() { return SingleInstance<EventManager>(); }`.
+template <class T>
+T* SingleInstance() {
+    Runtime* rt = Runtime::Current();
+    return rt ? rt->FindInstance<T>() : nullptr;
+}
+
+}  // namespace fizz

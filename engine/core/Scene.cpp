@@ -1,0 +1,141 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+
+namespace fizz {
+
+namespace {
+void Visit(GameObject& o, const std::function<void(GameObject&)>& visit, bool includeInactive) {
+    if (!includeInactive && !o.activeSelf()) return;
+    visit(o);
+    // A copy: a visitor may reparent or create objects.
+    std::vector<Transform*> children = o.transform().children();
+    for (Transform* c : children) Visit(c->gameObject(), visit, includeInactive);
+}
+}  // namespace
+
+Scene::Scene(Runtime& runtime, int buildIndex, std::string name)
+    : runtime_(&runtime), buildIndex_(buildIndex), name_(std::move(name)) {}
+
+Scene::~Scene() {
+    // Children first is not needed: objects only point at each other through the transforms,
+    // which die with them.
+    roots_.clear();
+    objects_.clear();
+}
+
+GameObject& Scene::CreateObject(const std::string& objectName, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, objectName));
+    GameObject& o = *objects_.back();
+    if (parent) {
+        o.transform_.parent_ = parent;
+        parent->children_.push_back(&o.transform_);
+    } else {
+        roots_.push_back(&o);
+    }
+    return o;
+}
+
+int Scene::RootIndexOf(const GameObject* object) const {
+    auto it = std::find(roots_.begin(), roots_.end(), object);
+    return it == roots_.end() ? -1 : static_cast<int>(it - roots_.begin());
+}
+
+void Scene::ForEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive) const {
+    std::vector<GameObject*> roots = roots_;
+    for (GameObject* r : roots) Visit(*r, visit, includeInactive);
+}
+
+GameObject* Scene::FindByFileId(const std::string& fileId) const {
+    for (auto& o : objects_) {
+        if (o->fileId == fileId && o->IsAlive()) return o.get();
+    }
+    return nullptr;
+}
+
+GameObject* Scene::FindByName(const std::string& objectName) const {
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (!found && o.name == objectName) found = &o;
+    });
+    return found;
+}
+
+std::vector<GameObject*> Scene::FindByTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    ForEachObject(
+        [&](GameObject& o) {
+            if (o.tag == tag && o.activeInHierarchy()) out.push_back(&o);
+        },
+        false);
+    return out;
+}
+
+Asset* Scene::FindAsset(const std::string& assetName) const {
+    for (auto& a : assets_) {
+        if (a->name == assetName) return a.get();
+    }
+    return nullptr;
+}
+
+void Scene::AddAsset(std::unique_ptr<Asset> asset) { assets_.push_back(std::move(asset)); }
+
+const Template* Scene::FindTemplate(const std::string& templateName) const {
+    auto it = templates_.find(templateName);
+    return it == templates_.end() ? nullptr : it->second.get();
+}
+
+const Template& Scene::AddTemplate(Template t) {
+    auto& slot = templates_[t.name];
+    slot = std::make_unique<Template>(std::move(t));
+    return *slot;
+}
+
+void Scene::AddRoot(GameObject* object) {
+    if (std::find(roots_.begin(), roots_.end(), object) == roots_.end()) roots_.push_back(object);
+}
+
+void Scene::RemoveRoot(GameObject* object) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
+}
+
+namespace {
+void CollectSubtree(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.transform().children()) CollectSubtree(c->gameObject(), out);
+}
+}  // namespace
+
+std::vector<std::unique_ptr<GameObject>> Scene::TakeOwnership(GameObject* root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*root, subtree);
+    if (!root->transform().parent()) RemoveRoot(root);
+    std::vector<std::unique_ptr<GameObject>> owned;
+    for (GameObject* o : subtree) {
+        auto it = std::find_if(objects_.begin(), objects_.end(), [o](auto& p) { return p.get() == o; });
+        if (it == objects_.end()) continue;
+        owned.push_back(std::move(*it));
+        objects_.erase(it);
+    }
+    return owned;
+}
+
+void Scene::AdoptOwnership(std::vector<std::unique_ptr<GameObject>> subtree) {
+    if (subtree.empty()) return;
+    GameObject* root = subtree.front().get();
+    for (auto& o : subtree) {
+        o->scene_ = this;
+        objects_.push_back(std::move(o));
+    }
+    if (!root->transform().parent()) roots_.push_back(root);
+}
+
+void Scene::DiscardUnstarted(GameObject* root) {
+    if (Transform* p = root->transform().parent()) p->RemoveChild(&root->transform());
+    root->transform().parent_ = nullptr;
+    TakeOwnership(root);  // dropped here
+}
+
+}  // namespace fizz

@@ -1,0 +1,118 @@
+// A loaded scene: it owns its objects, data assets, templates and per-scene services.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+
+namespace fizz {
+
+class Runtime;
+
+// Something a scene holds once (the navigation surface, the colliders, ...), made on first use.
+class SceneService {
+public:
+    virtual ~SceneService() = default;
+};
+
+class Scene {
+public:
+    Scene(Runtime& runtime, int buildIndex, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Runtime& runtime() const { return *runtime_; }
+    int buildIndex() const { return buildIndex_; }
+    const std::string& name() const { return name_; }
+    std::string file;  // the scene file it was loaded from
+
+    // A new active root (or child of parent). On a live scene its behaviours' hooks run as they attach.
+    GameObject& CreateObject(const std::string& name, Transform* parent = nullptr);
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    int RootIndexOf(const GameObject* object) const;
+    // Every object, parents before children, in file order.
+    void ForEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive = true) const;
+    GameObject* FindByFileId(const std::string& fileId) const;
+    GameObject* FindByName(const std::string& name) const;
+    std::vector<GameObject*> FindByTag(const std::string& tag) const;  // active objects only
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachObject(
+            [&](GameObject& o) {
+                if (!found && (includeInactive || o.activeInHierarchy())) found = o.GetComponent<T>();
+            },
+            true);
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        ForEachObject(
+            [&](GameObject& o) {
+                if (includeInactive || o.activeInHierarchy()) {
+                    for (T* t : o.GetComponents<T>()) out.push_back(t);
+                }
+            },
+            true);
+        return out;
+    }
+
+    // Data assets and templates, by name.
+    Asset* FindAsset(const std::string& name) const;
+    void AddAsset(std::unique_ptr<Asset> asset);
+    const Template* FindTemplate(const std::string& name) const;
+    const Template& AddTemplate(Template t);
+
+    template <class T>
+    T& Service() {
+        auto& slot = services_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<T>(*this);
+        return static_cast<T&>(*slot);
+    }
+    template <class T>
+    T* FindService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Removes an object built but never hooked (a template copy that failed to load).
+    void DiscardUnstarted(GameObject* root);
+
+    // True once the scene's load hooks have run; objects made before that wait for them.
+    bool isLive() const { return live_; }
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Runtime;
+    friend class SceneHooks;
+
+    void AddRoot(GameObject* object);
+    void RemoveRoot(GameObject* object);
+    // A root and its subtree, root first.
+    std::vector<std::unique_ptr<GameObject>> TakeOwnership(GameObject* root);
+    void AdoptOwnership(std::vector<std::unique_ptr<GameObject>> subtree);
+
+    Runtime* runtime_;
+    int buildIndex_;
+    std::string name_;
+    bool live_ = false;
+    int constructing_ = 0;  // while > 0, objects being built wait for their hooks
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<std::unique_ptr<Asset>> assets_;
+    std::map<std::string, std::unique_ptr<Template>> templates_;
+    std::map<std::type_index, std::unique_ptr<SceneService>> services_;
+};
+
+}  // namespace fizz

@@ -1,0 +1,152 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace fizz {
+
+namespace {
+glm::quat FromEulerDegrees(glm::vec3 degrees) {
+    // Rotation order Z, then X, then Y (about world axes), as scene designers expect from yaw/pitch/roll.
+    glm::vec3 r = glm::radians(degrees);
+    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+float Wrap360(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0.0f) d += 360.0f;
+    if (d >= 359.9999f) d = 0.0f;
+    return d;
+}
+
+glm::vec3 ToEulerDegrees(glm::quat q) {
+    // Inverse of FromEulerDegrees (Y * X * Z).
+    glm::mat3 m = glm::mat3_cast(q);
+    float sx = -m[2][1];
+    sx = std::clamp(sx, -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::fabs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    glm::vec3 d = glm::degrees(glm::vec3(x, y, z));
+    return {Wrap360(d.x), Wrap360(d.y), Wrap360(d.z)};
+}
+}  // namespace
+
+glm::vec3 Transform::localEulerAngles() const { return ToEulerDegrees(localRotation_); }
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = FromEulerDegrees(degrees); }
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+glm::vec3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(glm::vec3 world) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+glm::quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(glm::quat world) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+glm::vec3 Transform::eulerAngles() const { return ToEulerDegrees(rotation()); }
+void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(FromEulerDegrees(degrees)); }
+
+glm::vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+void Transform::LookAt(glm::vec3 worldTarget) {
+    glm::vec3 dir = worldTarget - position();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    dir = glm::normalize(dir);
+    glm::vec3 up(0, 1, 0);
+    if (std::fabs(glm::dot(dir, up)) > 0.9999f) up = glm::vec3(0, 0, 1);
+    // quatLookAtLH turns +Z towards dir.
+    SetRotation(glm::quatLookAtLH(dir, up));
+}
+
+void Transform::SetParent(Transform* newParent, bool keepWorld) {
+    if (newParent == parent_) return;
+    for (Transform* p = newParent; p; p = p->parent_) {
+        if (p == this) return;  // refuses to make a cycle
+    }
+    glm::vec3 worldPos = position();
+    glm::quat worldRot = rotation();
+    glm::vec3 worldScale = lossyScale();
+    bool wasActive = owner_->activeInHierarchy();
+    if (parent_) parent_->RemoveChild(this);
+    else owner_->scene().RemoveRoot(owner_);
+    parent_ = newParent;
+    if (parent_) parent_->children_.push_back(this);
+    else owner_->scene().AddRoot(owner_);
+    if (keepWorld) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+        localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                                ps.z != 0 ? worldScale.z / ps.z : 0);
+    }
+    owner_->OnHierarchyActiveChanged(wasActive);
+}
+
+void Transform::RemoveChild(Transform* child) {
+    children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+}
+
+Transform* Transform::Find(const std::string& childName) const {
+    for (Transform* c : children_) {
+        if (c->owner_->name == childName) return c;
+    }
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* p = this; p; p = p->parent_) {
+        if (p == &ancestor) return true;
+    }
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    const std::vector<Transform*>* list = parent_ ? &parent_->children_ : nullptr;
+    if (!list) return owner_->scene().RootIndexOf(owner_);
+    auto it = std::find(list->begin(), list->end(), this);
+    return static_cast<int>(it - list->begin());
+}
+
+}  // namespace fizz

@@ -1,0 +1,73 @@
+// Where an object is: local position, rotation and scale under a parent, and the world values
+// derived from them.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <vector>
+
+namespace fizz {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    // Local values, relative to the parent (or the world for a root).
+    glm::vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    glm::quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    glm::vec3 localEulerAngles() const;  // degrees
+    void SetLocalEulerAngles(glm::vec3 degrees);
+    glm::vec3 localScale() const { return localScale_; }
+    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+
+    // World values.
+    glm::vec3 position() const;
+    void SetPosition(glm::vec3 world);
+    glm::quat rotation() const;
+    void SetRotation(glm::quat world);
+    glm::vec3 eulerAngles() const;  // degrees
+    void SetEulerAngles(glm::vec3 degrees);
+    glm::vec3 lossyScale() const;
+    glm::mat4 localToWorldMatrix() const;
+    glm::vec3 TransformPoint(glm::vec3 local) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+    glm::vec3 forward() const;  // +Z of the object in world space
+    glm::vec3 right() const;
+    glm::vec3 up() const;
+    void LookAt(glm::vec3 worldTarget);  // turns +Z towards the target, keeping world up
+
+    // Hierarchy. Reparenting keeps the world position, rotation and scale when asked to.
+    Transform* parent() const { return parent_; }
+    void SetParent(Transform* newParent, bool keepWorld = true);
+    void DetachFromParent() { SetParent(nullptr, true); }
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
+    Transform* Find(const std::string& childName) const;  // direct children by name
+    bool IsChildOf(const Transform& ancestor) const;
+    int GetSiblingIndex() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Runtime;
+    void RemoveChild(Transform* child);
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace fizz

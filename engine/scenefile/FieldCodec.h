@@ -1,0 +1,269 @@
+// How a scene file's JSON value becomes a field of a behaviour, asset or struct: numbers, strings,
+// vectors, colours, enums, lists, and references to objects ("@id"), behaviours ("@id/TypeName"),
+// data assets ("asset:name") and templates ("template:name").
+#pragma once
+
+#include <cmath>
+#include <glm/glm.hpp>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace fizz {
+
+class TypeRegistry;
+struct TypeInfo;
+
+// What a field reader may ask of the load in progress.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    virtual void Error(const std::string& pointer, const std::string& reason) = 0;
+    virtual const TypeRegistry& registry() const = 0;
+    virtual GameObject* ResolveObject(const std::string& id, const std::string& pointer) = 0;
+    virtual Asset* ResolveAsset(const std::string& name, const std::string& pointer) = 0;
+    virtual const Template* ResolveTemplate(const std::string& name, const std::string& pointer) = 0;
+    virtual bool ReadStruct(const TypeInfo& info, void* target, const nlohmann::json& value,
+                            const std::string& pointer) = 0;
+    // The registered name of a behaviour on an object, for "@id/TypeName".
+    virtual Behaviour* FindBehaviourByTypeName(GameObject& object, const std::string& typeName) = 0;
+    // Looks up struct and enum tables (implemented in the loader to keep this header light).
+    virtual const TypeInfo* FindStruct(std::type_index type) const = 0;
+    virtual const std::vector<std::pair<std::string, long long>>* FindEnum(std::type_index type) const = 0;
+};
+
+std::string JsonTypeName(const nlohmann::json& value);
+
+template <class T, class Enable = void>
+struct FieldCodec {
+    // Registered plain data structs and enums; anything else does not compile.
+    static bool Read(const nlohmann::json& value, T& out, LoadContext& ctx, const std::string& ptr) {
+        if constexpr (std::is_enum_v<T>) {
+            const auto* names = ctx.FindEnum(std::type_index(typeid(T)));
+            if (value.is_number_integer()) {
+                out = static_cast<T>(value.get<long long>());
+                return true;
+            }
+            if (value.is_string() && names) {
+                for (auto& [n, v] : *names) {
+                    if (n == value.get<std::string>()) {
+                        out = static_cast<T>(v);
+                        return true;
+                    }
+                }
+                std::string known;
+                for (auto& [n, v] : *names) known += (known.empty() ? "" : ", ") + n;
+                ctx.Error(ptr, "unknown value \"" + value.get<std::string>() + "\" (expected one of " + known + ")");
+                return false;
+            }
+            ctx.Error(ptr, "expected an enum name or integer, got " + JsonTypeName(value));
+            return false;
+        } else {
+            const TypeInfo* info = ctx.FindStruct(std::type_index(typeid(T)));
+            if (!info) {
+                ctx.Error(ptr, "this field's type is not registered with the loader");
+                return false;
+            }
+            return ctx.ReadStruct(*info, &out, value, ptr);
+        }
+    }
+};
+
+template <>
+struct FieldCodec<bool> {
+    static bool Read(const nlohmann::json& v, bool& out, LoadContext& ctx, const std::string& ptr) {
+        if (!v.is_boolean()) {
+            ctx.Error(ptr, "expected true or false, got " + JsonTypeName(v));
+            return false;
+        }
+        out = v.get<bool>();
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static bool Read(const nlohmann::json& v, T& out, LoadContext& ctx, const std::string& ptr) {
+        if (!v.is_number_integer()) {
+            ctx.Error(ptr, "expected an integer, got " + JsonTypeName(v));
+            return false;
+        }
+        if (v.is_number_unsigned()) {
+            auto u = v.get<unsigned long long>();
+            if (u > static_cast<unsigned long long>(std::numeric_limits<T>::max())) {
+                ctx.Error(ptr, "integer out of range");
+                return false;
+            }
+            out = static_cast<T>(u);
+            return true;
+        }
+        auto n = v.get<long long>();
+        if (n < static_cast<long long>(std::numeric_limits<T>::min()) ||
+            (n > 0 && static_cast<unsigned long long>(n) > static_cast<unsigned long long>(std::numeric_limits<T>::max()))) {
+            ctx.Error(ptr, "integer out of range");
+            return false;
+        }
+        out = static_cast<T>(n);
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static bool Read(const nlohmann::json& v, T& out, LoadContext& ctx, const std::string& ptr) {
+        if (!v.is_number()) {
+            ctx.Error(ptr, "expected a number, got " + JsonTypeName(v));
+            return false;
+        }
+        // Parsed as double then rounded once to the field's type, as a designer's literal reads.
+        out = static_cast<T>(v.get<double>());
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static bool Read(const nlohmann::json& v, std::string& out, LoadContext& ctx, const std::string& ptr) {
+        if (!v.is_string()) {
+            ctx.Error(ptr, "expected a string, got " + JsonTypeName(v));
+            return false;
+        }
+        out = v.get<std::string>();
+        return true;
+    }
+};
+
+// Vectors: [x, y(, z(, w))]. Four-component values (colours) also take "#RRGGBB" or "#RRGGBBAA".
+template <int N>
+bool ReadVec(const nlohmann::json& v, float* out, LoadContext& ctx, const std::string& ptr);
+
+template <glm::length_t N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+    static bool Read(const nlohmann::json& v, glm::vec<N, float, glm::defaultp>& out, LoadContext& ctx,
+                     const std::string& ptr) {
+        float tmp[4] = {0, 0, 0, 0};
+        if (!ReadVec<N>(v, tmp, ctx, ptr)) return false;
+        for (int i = 0; i < N; ++i) out[i] = tmp[i];
+        return true;
+    }
+};
+
+bool ParseReference(const nlohmann::json& v, const char* prefix, std::string& name, LoadContext& ctx,
+                    const std::string& ptr);
+
+template <>
+struct FieldCodec<Ref<GameObject>> {
+    static bool Read(const nlohmann::json& v, Ref<GameObject>& out, LoadContext& ctx, const std::string& ptr) {
+        if (v.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        std::string id;
+        if (!ParseReference(v, "@", id, ctx, ptr)) return false;
+        GameObject* o = ctx.ResolveObject(id, ptr);
+        out = o;
+        return o != nullptr;
+    }
+};
+
+template <>
+struct FieldCodec<Ref<Transform>> {
+    static bool Read(const nlohmann::json& v, Ref<Transform>& out, LoadContext& ctx, const std::string& ptr) {
+        Ref<GameObject> o;
+        if (!FieldCodec<Ref<GameObject>>::Read(v, o, ctx, ptr)) return false;
+        out = o ? &o->transform() : nullptr;
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Behaviour, T>>> {
+    static bool Read(const nlohmann::json& v, Ref<T>& out, LoadContext& ctx, const std::string& ptr) {
+        if (v.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        std::string ref;
+        if (!ParseReference(v, "@", ref, ctx, ptr)) return false;
+        std::string id = ref, typeName;
+        if (auto slash = ref.find('/'); slash != std::string::npos) {
+            id = ref.substr(0, slash);
+            typeName = ref.substr(slash + 1);
+        }
+        GameObject* o = ctx.ResolveObject(id, ptr);
+        if (!o) return false;
+        Behaviour* b = typeName.empty() ? o->GetComponent<T>() : ctx.FindBehaviourByTypeName(*o, typeName);
+        T* t = dynamic_cast<T*>(b);
+        if (!t) {
+            ctx.Error(ptr, "object \"" + id + "\" has no behaviour " + (typeName.empty() ? "of the field's type" : "\"" + typeName + "\" of the field's type"));
+            return false;
+        }
+        out = t;
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+    static bool Read(const nlohmann::json& v, T*& out, LoadContext& ctx, const std::string& ptr) {
+        if (v.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        std::string name;
+        if (!ParseReference(v, "asset:", name, ctx, ptr)) return false;
+        Asset* a = ctx.ResolveAsset(name, ptr);
+        if (!a) return false;
+        out = dynamic_cast<T*>(a);
+        if (!out) {
+            ctx.Error(ptr, "asset \"" + name + "\" is not of the field's type");
+            return false;
+        }
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<const Template*> {
+    static bool Read(const nlohmann::json& v, const Template*& out, LoadContext& ctx, const std::string& ptr) {
+        if (v.is_null()) {
+            out = nullptr;
+            return true;
+        }
+        std::string name;
+        if (!ParseReference(v, "template:", name, ctx, ptr)) return false;
+        out = ctx.ResolveTemplate(name, ptr);
+        return out != nullptr;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static bool Read(const nlohmann::json& v, std::vector<T>& out, LoadContext& ctx, const std::string& ptr) {
+        if (!v.is_array()) {
+            ctx.Error(ptr, "expected an array, got " + JsonTypeName(v));
+            return false;
+        }
+        out.clear();
+        out.reserve(v.size());
+        bool ok = true;
+        for (size_t i = 0; i < v.size(); ++i) {
+            T item{};
+            if (FieldCodec<T>::Read(v[i], item, ctx, ptr + "/" + std::to_string(i)))
+                out.push_back(std::move(item));
+            else
+                ok = false;
+        }
+        return ok;
+    }
+};
+
+}  // namespace fizz

@@ -1,0 +1,74 @@
+// Builds scene objects, behaviours, data assets and template copies from JSON scene files,
+// collecting every error of a file (file, JSON pointer, reason) rather than stopping at the first.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/scenefile/FieldCodec.h"
+#include "engine/scenefile/LoadError.h"
+#include "engine/scenefile/TypeRegistry.h"
+
+namespace fizz {
+
+struct GameConfig;
+
+class SceneLoader final : public LoadContext {
+public:
+    // contentRoot: where "asset:name" and "template:name" look for assets/NAME.json and templates/NAME.json.
+    SceneLoader(Scene& scene, const TypeRegistry& registry, const GameConfig& config, std::string contentRoot,
+                std::string file, std::vector<LoadError>& errors);
+
+    // Reads a whole scene document into the (not yet live) scene. False when anything failed.
+    bool LoadDocument(const nlohmann::json& document);
+    // Builds one copy of a template under parent; returns its root, or null (the half-built copy is
+    // removed) when the fragment does not load.
+    GameObject* BuildCopy(const Template& t, Transform* parent);
+
+    // Reads a file as JSON; false with an error when it cannot be read or parsed.
+    static bool ReadJsonFile(const std::string& path, nlohmann::json& out, std::vector<LoadError>& errors);
+
+    // LoadContext
+    void Error(const std::string& pointer, const std::string& reason) override;
+    const TypeRegistry& registry() const override { return registry_; }
+    GameObject* ResolveObject(const std::string& id, const std::string& pointer) override;
+    Asset* ResolveAsset(const std::string& name, const std::string& pointer) override;
+    const Template* ResolveTemplate(const std::string& name, const std::string& pointer) override;
+    bool ReadStruct(const TypeInfo& info, void* target, const nlohmann::json& value,
+                    const std::string& pointer) override;
+    Behaviour* FindBehaviourByTypeName(GameObject& object, const std::string& typeName) override;
+    const TypeInfo* FindStruct(std::type_index type) const override;
+    const std::vector<std::pair<std::string, long long>>* FindEnum(std::type_index type) const override;
+
+private:
+    struct PendingFields {
+        void* target;
+        const TypeInfo* info;
+        const nlohmann::json* fields;
+        std::string pointer;
+        std::string file;
+    };
+    GameObject* BuildObject(const nlohmann::json& o, const std::string& pointer, Transform* parent);
+    void ReadTransform(const nlohmann::json& t, Transform& transform, const std::string& pointer);
+    bool ReadFields(const TypeInfo& info, void* target, const nlohmann::json* fields, const std::string& pointer);
+    void ResolvePendingFields();
+    bool ValidName(const std::string& name, const std::string& pointer, const char* what);
+
+    Scene& scene_;
+    const TypeRegistry& registry_;
+    const GameConfig& config_;
+    std::string contentRoot_;
+    std::string file_;
+    std::vector<LoadError>& errors_;
+    std::map<std::string, GameObject*> ids_;
+    std::map<std::string, std::pair<const nlohmann::json*, std::string>> declaredAssets_;
+    std::vector<PendingFields> pending_;
+    std::deque<nlohmann::json> ownedDocuments_;  // asset files read on demand
+    bool inCopy_ = false;
+};
+
+}  // namespace fizz
