@@ -4,6 +4,8 @@
 
 namespace fizz {
 
-void RegisterEngineTypes(TypeRegistry& /*registry*/) {}
+void RegisterWidgetTypes(TypeRegistry& registry);
+
+void RegisterEngineTypes(TypeRegistry& registry) { RegisterWidgetTypes(registry); }
 
 }  // namespace fizz
