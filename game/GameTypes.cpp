@@ -3,6 +3,18 @@
 
 namespace fizz {
 
-void RegisterGameTypes(TypeRegistry& /*registry*/) {}
+void RegisterCoreTypes(TypeRegistry& registry);
+void RegisterUpgradeTrackTypes(TypeRegistry& registry);
+void RegisterSimulationTypes(TypeRegistry& registry);
+void RegisterChangeActionTypes(TypeRegistry& registry);
+void RegisterTutorialTypes(TypeRegistry& registry);
+
+void RegisterGameTypes(TypeRegistry& registry) {
+    RegisterCoreTypes(registry);
+    RegisterUpgradeTrackTypes(registry);
+    RegisterSimulationTypes(registry);
+    RegisterChangeActionTypes(registry);
+    RegisterTutorialTypes(registry);
+}
 
 }  // namespace fizz
