@@ -29,6 +29,7 @@ Runtime::Runtime(RuntimeOptions options)
     kept_ = std::make_unique<Scene>(*this, -1, "Kept");
     kept_->live_ = true;
     RegisterEngineTypes(*types_);
+    if (options_.registerTypes) options_.registerTypes(*types_);
 }
 
 Runtime::~Runtime() {

@@ -32,6 +32,8 @@ struct RuntimeOptions {
     std::shared_ptr<PrefsStore> prefs;  // default: in memory
     std::shared_ptr<Clock> clock;       // default: the system clock
     uint64_t seed = 0;
+    // Registers the game's own types after the engine's (the apps pass RegisterGameTypes).
+    std::function<void(TypeRegistry&)> registerTypes;
 };
 
 // An asynchronous scene load: progress runs from 0 to 1 over at least one frame.
