@@ -88,6 +88,28 @@ std::unique_ptr<Scene> Runtime::BuildScene(int index, std::string& error) {
     return scene;
 }
 
+std::vector<std::string> Runtime::ValidateScene(int index) {
+    std::vector<std::string> problems;
+    std::string error;
+    auto scene = BuildScene(index, error);
+    if (!scene) {
+        problems.push_back(error);
+        return problems;
+    }
+    std::vector<const Template*> templates;
+    for (auto& [name, t] : scene->templates_) templates.push_back(t.get());
+    for (const Template* t : templates) {
+        std::vector<LoadError> errors;
+        SceneLoader loader(*scene, *types_, config_, options_.contentRoot, t->file, errors);
+        scene->constructing_++;
+        GameObject* root = loader.BuildCopy(*t, nullptr);
+        scene->constructing_--;
+        if (root) scene->DiscardUnstarted(root);
+        for (auto& e : errors) problems.push_back(fmt::format("Scene {} template \"{}\": {}", index, t->name, e.ToString()));
+    }
+    return problems;
+}
+
 bool Runtime::LoadScene(int index) {
     std::string error;
     auto scene = BuildScene(index, error);

@@ -82,6 +82,9 @@ public:
     // Builds a scene from a JSON document (fixtures); false with errors when it does not load.
     bool LoadSceneFromJson(const nlohmann::json& document, const std::string& name,
                            std::vector<LoadError>* errors = nullptr, int buildIndex = 0);
+    // Builds scene `index` and a trial copy of each of its templates without running any hook;
+    // returns every problem found (none: the scene is sound). The active scene is not touched.
+    std::vector<std::string> ValidateScene(int index);
     // Called after the new scene's objects are created and enabled and before they start.
     void AddSceneLoadedListener(std::function<void(Scene&)> listener);
 

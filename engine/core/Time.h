@@ -41,7 +41,7 @@ private:
 // The client's: the measured time between frames, clamped so a stall does not jump the game.
 class VariableStepDriver final : public FrameDriver {
 public:
-    static constexpr float kMaxFrameSeconds = 0.1f;
+    static constexpr double kMaxFrameSeconds = 0.1;
     // Feed the measured seconds of the last frame before asking.
     void Measure(double seconds) { measured_ = seconds; }
     float NextFrameSeconds() override {

@@ -1,0 +1,119 @@
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "Arguments.h"
+#include "Commands.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/sqlite/SqlitePrefsStore.h"
+#include "game/GameReport.h"
+#include "game/GameTypes.h"
+
+namespace fizz::cli {
+
+namespace {
+constexpr float kStep = 1.0f / 60.0f;
+
+// A new empty file name in the temporary folder; removed (with its journal files) at the end.
+std::string MakeTemporaryStorePath() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fizzwright-sim-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    int fd = mkstemp(buf.data());
+    if (fd < 0) return {};
+    close(fd);
+    std::string path(buf.data());
+    std::filesystem::remove(path);  // the store creates it with its schema
+    return path + ".sqlite";
+}
+
+void RemoveStoreFiles(const std::string& path) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
+}
+}  // namespace
+
+int Simulate(const std::vector<std::string>& argList) {
+    Arguments args = ParseArguments(argList, {"--scene", "--seconds", "--seed", "--save", "--game"}, {"--fresh", "--json"});
+    long long sceneIndex = -1, seed = 0;
+    double seconds = -1.0;
+    if (args.error.empty() && (!args.Value("--scene") || !args.Value("--seconds")))
+        args.error = "--scene and --seconds are required";
+    if (args.error.empty()) {
+        args.ReadInt("--scene", sceneIndex, 0, 1000000) && args.ReadDouble("--seconds", seconds, 0.0, 1.0e7) &&
+            args.ReadInt("--seed", seed, 0, INT64_MAX);
+    }
+    if (args.error.empty() && args.Has("--fresh") && args.Value("--save") && std::filesystem::exists(*args.Value("--save")))
+        args.error = "--fresh with --save needs a FILE that does not exist yet (it would be overwritten)";
+    if (!args.error.empty()) {
+        std::fprintf(stderr, "fizzwright simulate: %s\n", args.error.c_str());
+        PrintUsage();
+        return 2;
+    }
+
+    Console storeConsole;
+    storeConsole.AddSink(std::make_shared<StdoutSink>());
+    std::string storePath;
+    bool temporary = false;
+    if (auto save = args.Value("--save")) {
+        storePath = *save;
+    } else if (args.Has("--fresh")) {
+        storePath = MakeTemporaryStorePath();
+        temporary = true;
+    } else {
+        storePath = DefaultPrefsPath();
+    }
+    auto store = std::make_shared<SqlitePrefsStore>(storePath, storeConsole);
+
+    RuntimeOptions options;
+    options.contentRoot = ContentRootFor(args, options.gameFile);
+    options.registerTypes = RegisterGameTypes;
+    options.prefs = store;
+    options.seed = static_cast<uint64_t>(seed);
+    auto clock = std::make_shared<ManualClock>(SystemClock().NowUtcSeconds());
+    options.clock = clock;
+    int exitCode = 0;
+    {
+        Runtime runtime(options);
+        runtime.console().AddSink(std::make_shared<StdoutSink>());
+        if (!runtime.LoadGameConfig()) return 1;
+        if (sceneIndex >= runtime.sceneCount()) {
+            std::fprintf(stderr, "fizzwright simulate: scene %lld is not in the scene list (0 to %d)\n", sceneIndex,
+                         runtime.sceneCount() - 1);
+            return 2;
+        }
+        if (!runtime.LoadScene(static_cast<int>(sceneIndex))) return 1;
+        auto frames = static_cast<long long>(std::llround(seconds / kStep));
+        auto start = std::chrono::steady_clock::now();
+        for (long long f = 0; f < frames; ++f) {
+            clock->Advance(kStep);
+            runtime.Frame(kStep);
+        }
+        auto wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+        nlohmann::json report = nlohmann::json::object();
+        report["scene"] = sceneIndex;
+        report["seconds"] = seconds;
+        report["frames"] = frames;
+        report["wall_ms"] = std::round(wallMs * 10.0) / 10.0;
+        AddGameReport(runtime, report);
+        runtime.Shutdown();
+
+        std::printf("Simulated scene %lld (%s) for %g s of game time: %lld frames in %.1f ms (%.0fx real time)\n",
+                    sceneIndex, runtime.config().scenes[static_cast<size_t>(sceneIndex)].c_str(), seconds, frames,
+                    wallMs, wallMs > 0 ? seconds * 1000.0 / wallMs : 0.0);
+        for (auto it = report.begin(); it != report.end(); ++it) {
+            if (it.key() == "scene" || it.key() == "seconds" || it.key() == "frames" || it.key() == "wall_ms") continue;
+            std::printf("  %s: %s\n", it.key().c_str(), it.value().dump().c_str());
+        }
+        if (args.Has("--json")) std::printf("%s\n", report.dump().c_str());
+    }
+    store.reset();
+    if (temporary) RemoveStoreFiles(storePath);
+    return exitCode;
+}
+
+}  // namespace fizz::cli
