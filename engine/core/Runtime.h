@@ -19,12 +19,12 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/routines/RoutineScheduler.h"
 #include "engine/scenefile/GameConfig.h"
+#include "engine/scenefile/LoadError.h"
 
 namespace fizz {
 
 class TypeRegistry;
 class Tweens;
-struct LoadError;
 
 struct RuntimeOptions {
     std::string contentRoot;  // folder of game.json; empty: no scene list (tests build scenes in code)

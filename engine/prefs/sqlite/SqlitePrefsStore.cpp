@@ -2,8 +2,6 @@
 // and the per-frame commit. Also the default prefs location.
 #include "engine/prefs/sqlite/SqlitePrefsStore.h"
 
-#include "engine/core/Console.h"
-
 #include <fmt/format.h>
 #include <sqlite3.h>
 
@@ -16,6 +14,8 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+
+#include "engine/core/Console.h"
 
 namespace fizz {
 
@@ -115,8 +115,7 @@ bool ReadRow(sqlite3_stmt* stmt, std::string& key, PrefsValue& value, std::strin
         value = ColumnString(stmt, 2);
         return true;
     }
-    reason = fmt::format("the row of key '{}' (type '{}') holds a value that cannot be read", key,
-                         type);
+    reason = fmt::format("the row of key '{}' (type '{}') holds a value that cannot be read", key, type);
     return false;
 }
 
@@ -151,8 +150,7 @@ std::string DefaultPrefsPath() {
     return {};
 }
 
-SqlitePrefsStore::SqlitePrefsStore(const std::string& path, Console& console)
-    : console_(&console) {
+SqlitePrefsStore::SqlitePrefsStore(const std::string& path, Console& console) : console_(&console) {
     if (path.empty()) {
         console_->Log("Prefs: no file was named; saved values are kept in memory only and lost on exit.");
         return;
@@ -172,38 +170,38 @@ SqlitePrefsStore::SqlitePrefsStore(const std::string& path, Console& console)
         }
         std::string reason;
         switch (LoadExisting(reason)) {
-        case LoadOutcome::Loaded:
-            return;
-        case LoadOutcome::NotWritable:
-            CloseDb();
-            console_->Log(fmt::format(
-                "Prefs file {} cannot be written ({}); its values were loaded but changes are kept "
-                "in memory only and lost on exit.",
-                path_, reason));
-            return;
-        case LoadOutcome::InUse:
-            CloseDb();
-            console_->Log(fmt::format(
-                "Prefs file {} is in use by another process ({}); it was left untouched and saved "
-                "values are kept in memory only.",
-                path_, reason));
-            return;
-        case LoadOutcome::Unreadable: {
-            CloseDb();
-            std::string moveFailure;
-            if (!MoveAside(moveFailure)) {
-                console_->Log(fmt::format(
-                    "Prefs file {} could not be read ({}) and could not be moved aside ({}); it was "
-                    "left untouched and saved values are kept in memory only.",
-                    path_, reason, moveFailure));
+            case LoadOutcome::Loaded:
                 return;
+            case LoadOutcome::NotWritable:
+                CloseDb();
+                console_->Log(fmt::format(
+                    "Prefs file {} cannot be written ({}); its values were loaded but changes are kept "
+                    "in memory only and lost on exit.",
+                    path_, reason));
+                return;
+            case LoadOutcome::InUse:
+                CloseDb();
+                console_->Log(fmt::format(
+                    "Prefs file {} is in use by another process ({}); it was left untouched and saved "
+                    "values are kept in memory only.",
+                    path_, reason));
+                return;
+            case LoadOutcome::Unreadable: {
+                CloseDb();
+                std::string moveFailure;
+                if (!MoveAside(moveFailure)) {
+                    console_->Log(fmt::format(
+                        "Prefs file {} could not be read ({}) and could not be moved aside ({}); it was "
+                        "left untouched and saved values are kept in memory only.",
+                        path_, reason, moveFailure));
+                    return;
+                }
+                console_->Log(fmt::format(
+                    "Prefs file {} could not be read ({}); it was moved to {} and play starts with "
+                    "empty prefs.",
+                    path_, reason, movedAsidePath_));
+                break;
             }
-            console_->Log(fmt::format(
-                "Prefs file {} could not be read ({}); it was moved to {} and play starts with "
-                "empty prefs.",
-                path_, reason, movedAsidePath_));
-            break;
-        }
         }
     }
 
@@ -295,8 +293,7 @@ bool SqlitePrefsStore::CreateNew(std::string& reason) {
         reason = fmt::format("cannot create folder {}: {}", parent.string(), ec.message());
         return false;
     }
-    const int rc =
-        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         reason = Describe(db_, rc);
         return false;
@@ -397,8 +394,8 @@ bool SqlitePrefsStore::MoveAside(std::string& reason) {
         if (!Exists(path_ + s)) continue;
         fs::rename(path_ + s, target + s, ec);
         if (ec) {
-            reason = fmt::format("the file went to {} but its {} file could not follow: {}", target,
-                                 s + 1, ec.message());
+            reason = fmt::format("the file went to {} but its {} file could not follow: {}", target, s + 1,
+                                 ec.message());
             return false;
         }
     }
@@ -435,8 +432,7 @@ void SqlitePrefsStore::Commit() {
     };
     const auto bindText = [](sqlite3_stmt* stmt, int index, const std::string& text) {
         assert(text.size() <= static_cast<size_t>(INT_MAX));
-        return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()),
-                                 SQLITE_STATIC);
+        return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     };
 
     int rc = run(begin_);
