@@ -1,0 +1,161 @@
+// The order in which the runtime calls every hook: loading, activation, template copies,
+// deactivation and destruction, pinned as one whole sequence.
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
+
+namespace fizz {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+class Recorder : public Behaviour {
+public:
+    std::string label;
+
+protected:
+    void Log(const char* hook) {
+        if (journal) journal->push_back(label + "." + hook);
+    }
+    void Awake() override { Log("Awake"); }
+    void OnEnable() override { Log("OnEnable"); }
+    void Start() override { Log("Start"); }
+    void Update() override { Log("Update"); }
+    void OnDisable() override { Log("OnDisable"); }
+    void OnDestroy() override { Log("OnDestroy"); }
+};
+
+class Director : public Behaviour {
+public:
+    const Template* spawn = nullptr;
+    Ref<GameObject> toggle, sleeper, victim;
+
+protected:
+    void Update() override {
+        ++frame_;
+        journal->push_back("Dir.Update");
+        if (frame_ == 1) {
+            runtime().Instantiate(*spawn);
+            toggle->SetActive(false);
+        } else if (frame_ == 2) {
+            toggle->SetActive(true);
+            sleeper->SetActive(true);
+            victim->Destroy();
+        }
+    }
+
+private:
+    int frame_ = 0;
+};
+
+void RegisterFixtureTypes(TypeRegistry& r) {
+    r.Behaviour<Recorder>("Recorder").Field("label", &Recorder::label);
+    r.Behaviour<Director>("Director")
+        .Field("spawn", &Director::spawn)
+        .Field("toggle", &Director::toggle)
+        .Field("sleeper", &Director::sleeper)
+        .Field("victim", &Director::victim);
+}
+
+nlohmann::json Rec(const std::string& label) {
+    return {{"type", "Recorder"}, {"fields", {{"label", label}}}};
+}
+
+TEST(Lifecycle, EveryHookRunsInItsOrder) {
+    std::vector<std::string> log;
+    journal = &log;
+    RuntimeOptions options;
+    options.registerTypes = RegisterFixtureTypes;
+    Runtime rt(options);
+    rt.AddSceneLoadedListener([&](Scene&) { log.push_back("scene loaded"); });
+
+    nlohmann::json scene = {
+        {"templates", {{"T", {{"name", "T"}, {"behaviours", {Rec("T")}}}}}},
+        {"objects",
+         {{{"id", "a"}, {"behaviours", {Rec("A")}}, {"children", {{{"id", "a1"}, {"behaviours", {Rec("A1")}}}}}},
+          {{"id", "b"}, {"active", false}, {"behaviours", {Rec("B")}}},
+          {{"id", "c"}, {"behaviours", {Rec("C")}}},
+          {{"id", "d"}, {"behaviours", {Rec("D")}}},
+          {{"id", "dir"},
+           {"behaviours",
+            {{{"type", "Director"},
+              {"fields", {{"spawn", "template:T"}, {"toggle", "@c"}, {"sleeper", "@b"}, {"victim", "@d"}}}}}}}}}};
+    std::vector<LoadError> errors;
+    ASSERT_TRUE(rt.LoadSceneFromJson(scene, "lifecycle", &errors));
+    for (int f = 1; f <= 3; ++f) {
+        log.push_back("-- frame " + std::to_string(f));
+        rt.Frame(1.0f / 60.0f);
+    }
+    journal = nullptr;
+
+    std::vector<std::string> expected = {
+        // Load: every created hook, then every enabled hook, in file order; then the notice; then starts.
+        "A.Awake", "A1.Awake", "C.Awake", "D.Awake",
+        "A.OnEnable", "A1.OnEnable", "C.OnEnable", "D.OnEnable",
+        "scene loaded",
+        "A.Start", "A1.Start", "C.Start", "D.Start",
+        "-- frame 1",
+        "A.Update", "A1.Update", "C.Update", "D.Update", "Dir.Update",
+        "T.Awake", "T.OnEnable",  // a copy is created and enabled at once
+        "C.OnDisable",
+        "-- frame 2",
+        "T.Start",  // started before its first frame hook
+        "A.Update", "A1.Update", "D.Update", "Dir.Update",
+        "C.OnEnable",              // reactivated: enabled again, not created or started again
+        "B.Awake", "B.OnEnable",   // inactive at load: created when first activated, enabled at once
+        "T.Update",                // frame hooks follow the order of first enabling
+        "D.OnDisable", "D.OnDestroy",  // destroying waits for the end of the frame
+        "-- frame 3",
+        "B.Start",
+        "A.Update", "A1.Update", "C.Update", "Dir.Update", "T.Update", "B.Update",
+    };
+    EXPECT_EQ(log, expected);
+}
+
+TEST(Lifecycle, ShutdownDisablesThenDestroysAndReferencesReadNull) {
+    std::vector<std::string> log;
+    journal = &log;
+    RuntimeOptions options;
+    options.registerTypes = RegisterFixtureTypes;
+    Ref<GameObject> kept;
+    {
+        Runtime rt(options);
+        ASSERT_TRUE(rt.LoadSceneFromJson({{"objects", {{{"id", "x"}, {"behaviours", {Rec("X")}}}}}}, "s"));
+        kept = rt.activeScene()->FindByFileId("x");
+        ASSERT_TRUE(kept);
+        log.clear();
+    }
+    journal = nullptr;
+    EXPECT_EQ(log, (std::vector<std::string>{"X.OnDisable", "X.OnDestroy"}));
+    EXPECT_FALSE(kept);
+}
+
+TEST(Lifecycle, DisablingABehaviourKeepsItsRoutinesButDeactivatingEndsThem) {
+    RuntimeOptions options;
+    Runtime rt(options);
+    ASSERT_TRUE(rt.LoadSceneFromJson({{"objects", nlohmann::json::array()}}, "s"));
+    GameObject& o = rt.activeScene()->CreateObject("o");
+    struct Ticker : Behaviour {
+        int ticks = 0;
+        Routine Tick() {
+            for (;;) {
+                co_await NextFrame();
+                ++ticks;
+            }
+        }
+    };
+    auto* t = o.AddComponent<Ticker>();
+    t->StartRoutine(t->Tick());
+    rt.Frame(0.1f);
+    t->SetEnabled(false);
+    rt.Frame(0.1f);
+    EXPECT_EQ(t->ticks, 2);
+    o.SetActive(false);
+    o.SetActive(true);
+    rt.Frame(0.1f);
+    EXPECT_EQ(t->ticks, 2);
+}
+
+}  // namespace
+}  // namespace fizz
