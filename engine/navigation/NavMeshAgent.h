@@ -1,0 +1,73 @@
+// A character that walks its object over the scene's navigation surface to a destination, around
+// obstacles, turning to face where it goes. Agents do not avoid one another.
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/navigation/NavSurface.h"
+
+namespace fizz {
+
+class SceneNavigation;
+
+class NavMeshAgent final : public Behaviour {
+public:
+    float speed = 3.5f;             // units per second at full pace
+    float acceleration = 8.0f;      // units per second squared, speeding up and braking alike
+    float angularSpeed = 360.0f;    // degrees per second of turning towards the walking direction
+    float stoppingDistance = 0.0f;  // stops this far short of the end of its walk
+
+    // Walks to `target`, or to the reachable surface point nearest it. Asking again for the same
+    // spot (every frame, say) costs nothing. A non-finite target is refused with a console line.
+    bool SetDestination(glm::vec3 target);
+    glm::vec3 destination() const { return destination_; }
+    bool hasDestination() const { return hasDestination_; }
+    // Forgets the destination and stands still at once.
+    void ResetPath();
+    // Puts the object on the surface point nearest `position` (or at it, without a surface), at
+    // rest; a destination set before is walked to from there. False when that is not possible.
+    bool Warp(glm::vec3 position);
+
+    // Exactly zero while the agent stands: arrived, without a destination, switched off, or
+    // with nowhere to go. While the time scale is 0 it keeps the value it had.
+    glm::vec3 velocity() const { return velocity_; }
+    // A walk is under way (not yet at its end).
+    bool hasPath() const;
+    // Always false: a walk is found the moment its destination is set, never over later frames.
+    bool pathPending() const { return false; }
+    // Along the walk from where the agent is to its end; 0 without a walk.
+    float remainingDistance() const;
+    NavPathStatus pathStatus() const { return pathStatus_; }
+
+protected:
+    void Awake() override;
+    // Switched on again: it goes on from wherever its object is now.
+    void OnEnable() override;
+    // Switched off: it stops where it is and no longer moves.
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    SceneNavigation& Navigation() const;
+    void Repath(glm::vec3 from);
+    void Advance(float dt);
+    void FaceMotion(float dt);
+    void StandStill();
+
+    glm::vec3 destination_{0.0f};
+    bool hasDestination_ = false;
+    std::vector<glm::vec3> corners_;
+    size_t next_ = 0;         // the corner walked towards
+    float remaining_ = 0.0f;  // along the corners, from lastPosition_
+    bool pathValid_ = false;
+    bool arrived_ = false;
+    int pathVersion_ = -1;  // the surface version the corners were found on
+    NavPathStatus pathStatus_ = NavPathStatus::None;
+    glm::vec3 lastPosition_{0.0f};  // where the agent left its object: any other place is a move from outside
+    float currentSpeed_ = 0.0f;
+    glm::vec3 velocity_{0.0f};
+};
+
+}  // namespace fizz

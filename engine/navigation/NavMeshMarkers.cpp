@@ -1,0 +1,28 @@
+#include "engine/navigation/NavMeshMarkers.h"
+
+#include "engine/core/Scene.h"
+#include "engine/navigation/SceneNavigation.h"
+
+namespace fizz {
+
+NavBox NavMeshMarker::WorldBox() const {
+    const Transform& t = transform();
+    return {t.TransformPoint(center), glm::abs(size * t.lossyScale()), t.rotation()};
+}
+
+bool NavMeshMarker::Counts() const {
+    return IsAlive() && enabled() && gameObject().activeInHierarchy() && !gameObject().IsDestroying();
+}
+
+void NavMeshMarker::OnEnable() {
+    SceneNavigation& nav = scene().Service<SceneNavigation>();
+    if (collectedIn_ != nav.version()) nav.MarkDirty();
+}
+
+void NavMeshMarker::OnDisable() {
+    // No service yet means no surface that could hold this marker.
+    if (SceneNavigation* nav = scene().FindService<SceneNavigation>(); nav && collectedIn_ == nav->version())
+        nav->MarkDirty();
+}
+
+}  // namespace fizz

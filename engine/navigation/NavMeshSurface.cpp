@@ -1,0 +1,34 @@
+#include "engine/navigation/NavMeshSurface.h"
+
+#include "engine/core/Scene.h"
+#include "engine/navigation/SceneNavigation.h"
+
+namespace fizz {
+
+NavBuildSettings NavMeshSurface::Settings() const {
+    NavBuildSettings s;
+    s.agentRadius = agentRadius;
+    s.agentHeight = agentHeight;
+    s.maxClimb = maxClimb;
+    s.maxSlopeDegrees = maxSlope;
+    s.cellSize = cellSize;
+    s.cellHeight = cellHeight;
+    return s;
+}
+
+SceneNavigation& NavMeshSurface::Navigation() const { return scene().Service<SceneNavigation>(); }
+
+bool NavMeshSurface::BuildNavMesh() {
+    SceneNavigation& nav = Navigation();
+    nav.settings = Settings();
+    return nav.Rebuild();
+}
+
+void NavMeshSurface::Awake() { Navigation().settings = Settings(); }
+
+void NavMeshSurface::Start() {
+    SceneNavigation& nav = Navigation();
+    if (nav.buildAttempts() == 0 || nav.dirty()) BuildNavMesh();
+}
+
+}  // namespace fizz

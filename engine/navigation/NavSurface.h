@@ -1,0 +1,71 @@
+// The navigation surface as the engine sees it: boxes in, paths and nearest points out.
+// The backend that builds and queries it (Recast/Detour) stays behind this interface.
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fizz {
+
+// An oriented box in world space. For a floor area only the top face (local +y) is walkable;
+// an obstacle blocks everything under its footprint between its bottom (less the agent
+// height, so that nobody stands under it) and its top.
+struct NavBox {
+    glm::vec3 center{0.0f};
+    glm::vec3 size{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    // The common case of a world seen from above: a box turned about the vertical axis only.
+    static NavBox Yawed(glm::vec3 center, glm::vec3 size, float yawDegrees) {
+        return {center, size, glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f))};
+    }
+};
+
+struct NavBuildSettings {
+    float agentRadius = 0.3f;  // agents keep this far from obstacles and floor edges
+    float agentHeight = 2.0f;  // headroom an agent needs under an obstacle
+    float maxClimb = 0.4f;     // step between two floor areas an agent still walks over
+    float maxSlopeDegrees = 45.0f;
+    float cellSize = 0.1f;     // horizontal resolution of the surface
+    float cellHeight = 0.05f;  // vertical resolution
+};
+
+struct NavBuildInput {
+    std::vector<NavBox> walkable;
+    std::vector<NavBox> obstacles;
+    NavBuildSettings settings;
+};
+
+enum class NavPathStatus {
+    None,      // no surface near the start: nothing to walk on
+    Complete,  // ends at the surface point nearest the destination
+    Partial,   // that point cannot be reached: ends at the nearest point that can
+};
+
+class NavSurface {
+public:
+    virtual ~NavSurface() = default;
+
+    // Replaces the surface with one built from `input`. On failure the previous surface (if
+    // any) is kept, `error` says why, and false is returned.
+    virtual bool Build(const NavBuildInput& input, std::string& error) = 0;
+    virtual bool IsBuilt() const = 0;
+
+    // Corners of the walk from the surface point nearest `from` towards `to`: the first corner
+    // is that start point, the last one the end of the walk. `corners` is overwritten; its
+    // capacity is reused, so steady-state queries do not allocate.
+    virtual NavPathStatus FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const = 0;
+
+    // The point of the surface nearest `p`, or none when nothing is built.
+    virtual std::optional<glm::vec3> NearestPoint(glm::vec3 p) const = 0;
+};
+
+// Makes an empty surface of the backend the program links. The engine never names a backend:
+// the program (or a test) hands one of these to SceneNavigation::SetSurfaceFactory before scenes load.
+using NavSurfaceFactory = std::unique_ptr<NavSurface> (*)();
+
+}  // namespace fizz

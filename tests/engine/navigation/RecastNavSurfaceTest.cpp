@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/navigation/recast/RecastNavSurface.h"
+#include "tests/engine/navigation/NavTestGeometry.h"
+
+namespace fizz {
+namespace {
+
+using navtest::Floor;
+using navtest::PathLength;
+using navtest::SegmentEntersBox;
+
+class RecastNavSurfaceTest : public ::testing::Test {
+protected:
+    std::unique_ptr<NavSurface> surface = CreateRecastNavSurface();
+    std::vector<glm::vec3> corners;
+
+    void BuildOrFail(const NavBuildInput& input) {
+        std::string error;
+        ASSERT_TRUE(surface->Build(input, error)) << error;
+    }
+    bool PathEnters(const NavBox& box) const {
+        for (size_t i = 1; i < corners.size(); ++i)
+            if (SegmentEntersBox(corners[i - 1], corners[i], box)) return true;
+        return false;
+    }
+};
+
+TEST_F(RecastNavSurfaceTest, WalksAroundAnObstacleToATargetBehindIt) {
+    struct Case {
+        const char* name;
+        NavBox obstacle;
+    };
+    const Case cases[] = {
+        {"wall", NavBox::Yawed({0, 0.5f, 0}, {10, 1, 1}, 0)},
+        {"turned table", NavBox::Yawed({0.5f, 0.4f, 0}, {4, 0.8f, 2}, 30)},
+        {"table top above the floor", NavBox::Yawed({0, 0.75f, 0}, {6, 0.1f, 2}, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavBuildInput input{{Floor({0, 0, 0}, {20, 30})}, {c.obstacle}, {}};
+        BuildOrFail(input);
+        const glm::vec3 from(0, 0, -5), to(0, 0, 5);
+        ASSERT_EQ(surface->FindPath(from, to, corners), NavPathStatus::Complete);
+        ASSERT_GE(corners.size(), 3u);
+        EXPECT_NEAR(glm::distance(corners.front(), from), 0.0f, 1e-3f);
+        EXPECT_NEAR(glm::distance(corners.back(), to), 0.0f, 1e-3f);
+        EXPECT_FALSE(PathEnters(c.obstacle));
+        EXPECT_GT(PathLength(corners), 10.0f);
+        for (const glm::vec3& p : corners) EXPECT_FLOAT_EQ(p.y, 0.0f);
+    }
+}
+
+TEST_F(RecastNavSurfaceTest, ObstacleOverheadDoesNotBlock) {
+    // A sign hung 2.5 units up: agents 2 units tall walk under it.
+    NavBuildInput input{{Floor({0, 0, 0}, {20, 30})}, {NavBox::Yawed({0, 3.0f, 0}, {18, 1, 1}, 0)}, {}};
+    BuildOrFail(input);
+    ASSERT_EQ(surface->FindPath({0, 0, -5}, {0, 0, 5}, corners), NavPathStatus::Complete);
+    EXPECT_EQ(corners.size(), 2u);
+}
+
+TEST_F(RecastNavSurfaceTest, DestinationOffTheSurfaceEndsAtTheNearestReachablePoint) {
+    const NavBox table = NavBox::Yawed({3, 0.4f, 0}, {2, 0.8f, 2}, 0);
+    // An island floor that no walk reaches (a room not unlocked yet, behind a gap).
+    const NavBox island = Floor({0, 0, 25}, {6, 6});
+    NavBuildInput input{{Floor({0, 0, 0}, {20, 30}), island}, {table}, {}};
+    BuildOrFail(input);
+    const float radius = input.settings.agentRadius;
+
+    struct Case {
+        const char* name;
+        glm::vec3 to;
+        NavPathStatus status;
+        glm::vec3 expectedEnd;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"beside the floor", {40, 0, 2}, NavPathStatus::Complete, {10 - radius, 0, 2}, 0.15f},
+        {"inside a table", {2.5f, 0.4f, 0}, NavPathStatus::Complete, {2 - radius, 0, 0}, 0.15f},
+        {"on an island", {0, 0, 25}, NavPathStatus::Partial, {0, 0, 15 - radius}, 0.15f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(surface->FindPath({-5, 0, 0}, c.to, corners), c.status);
+        ASSERT_FALSE(corners.empty());
+        EXPECT_LE(glm::distance(corners.back(), c.expectedEnd), c.tolerance);
+        EXPECT_FALSE(PathEnters(table));
+    }
+    const auto nearest = surface->NearestPoint({40, 5, 2});
+    ASSERT_TRUE(nearest.has_value());
+    EXPECT_NEAR(nearest->x, 10 - radius, 0.15f);
+    EXPECT_FLOAT_EQ(nearest->y, 0.0f);
+}
+
+TEST_F(RecastNavSurfaceTest, RebuildWithAnAddedObstacleChangesThePath) {
+    NavBuildInput input{{Floor({0, 0, 0}, {20, 30})}, {}, {}};
+    BuildOrFail(input);
+    ASSERT_EQ(surface->FindPath({0, 0, -5}, {0, 0, 5}, corners), NavPathStatus::Complete);
+    EXPECT_EQ(corners.size(), 2u);
+
+    const NavBox table = NavBox::Yawed({0, 0.4f, 0}, {4, 0.8f, 2}, 0);
+    input.obstacles.push_back(table);
+    BuildOrFail(input);
+    ASSERT_EQ(surface->FindPath({0, 0, -5}, {0, 0, 5}, corners), NavPathStatus::Complete);
+    EXPECT_GE(corners.size(), 3u);
+    EXPECT_FALSE(PathEnters(table));
+}
+
+TEST_F(RecastNavSurfaceTest, RebuildWithAnAddedFloorOpensARoom) {
+    // The second room starts beyond a gap; its unlocking brings the floor that bridges it.
+    NavBuildInput input{{Floor({0, 0, 0}, {10, 10}), Floor({0, 0, 12}, {10, 10})}, {}, {}};
+    BuildOrFail(input);
+    EXPECT_EQ(surface->FindPath({0, 0, 0}, {0, 0, 12}, corners), NavPathStatus::Partial);
+
+    input.walkable.push_back(Floor({0, 0, 6}, {3, 4}));
+    BuildOrFail(input);
+    EXPECT_EQ(surface->FindPath({0, 0, 0}, {0, 0, 12}, corners), NavPathStatus::Complete);
+    EXPECT_NEAR(glm::distance(corners.back(), glm::vec3(0, 0, 12)), 0.0f, 1e-3f);
+}
+
+TEST_F(RecastNavSurfaceTest, CornersLieOnTheFloorsTheyCross) {
+    // A raised platform within the climb, and a turned floor leading off it.
+    NavBuildInput input{
+        {Floor({0, 0, 0}, {10, 10}), Floor({0, 0.3f, 8}, {10, 6}), Floor({6, 0.3f, 8}, {4, 4}, 45)},
+        {NavBox::Yawed({0, 0.5f, 2.5f}, {8, 1, 1}, 0)},
+        {}};
+    BuildOrFail(input);
+    ASSERT_EQ(surface->FindPath({0, 0, -3}, {0, 0.3f, 9}, corners), NavPathStatus::Complete);
+    for (const glm::vec3& p : corners) {
+        const bool onLow = std::abs(p.y) < 1e-4f;
+        const bool onHigh = std::abs(p.y - 0.3f) < 1e-4f;
+        EXPECT_TRUE(onLow || onHigh) << p.x << " " << p.y << " " << p.z;
+    }
+    EXPECT_NEAR(corners.back().y, 0.3f, 1e-4f);
+}
+
+TEST_F(RecastNavSurfaceTest, FloorSteeperThanTheSlopeLimitIsNotWalkable) {
+    NavBox ramp = Floor({0, 0, 0}, {10, 10});
+    ramp.rotation = glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0));
+    std::string error;
+    EXPECT_FALSE(surface->Build({{ramp}, {}, {}}, error));
+    EXPECT_NE(error.find("no walkable floor"), std::string::npos) << error;
+}
+
+TEST_F(RecastNavSurfaceTest, BadInputIsRefusedAndKeepsThePreviousSurface) {
+    BuildOrFail({{Floor({0, 0, 0}, {20, 30})}, {}, {}});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    NavBuildSettings tinyCells;
+    tinyCells.cellSize = 0.001f;
+    NavBuildSettings zeroCell;
+    zeroCell.cellSize = 0.0f;
+    NavBuildSettings steep;
+    steep.maxSlopeDegrees = 90.0f;
+
+    struct Case {
+        const char* name;
+        NavBuildInput input;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no floor", {{}, {}, {}}, "no walkable floor"},
+        {"NaN floor", {{Floor({nan, 0, 0}, {20, 30})}, {}, {}}, "floor area 0"},
+        {"NaN obstacle",
+         {{Floor({0, 0, 0}, {20, 30})}, {NavBox::Yawed({0, 0, 0}, {1, nan, 1}, 0)}, {}},
+         "obstacle 0"},
+        {"huge floor", {{Floor({0, 0, 0}, {20, 30})}, {}, tinyCells}, "too large"},
+        {"zero cell size", {{Floor({0, 0, 0}, {20, 30})}, {}, zeroCell}, "cell size"},
+        {"slope of 90", {{Floor({0, 0, 0}, {20, 30})}, {}, steep}, "slope"},
+        {"all blocked",
+         {{Floor({0, 0, 0}, {4, 4})}, {NavBox::Yawed({0, 0.5f, 0}, {5, 1, 5}, 0)}, {}},
+         "nothing is left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(surface->Build(c.input, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(surface->IsBuilt());
+        EXPECT_EQ(surface->FindPath({0, 0, -5}, {0, 0, 5}, corners), NavPathStatus::Complete);
+    }
+}
+
+TEST_F(RecastNavSurfaceTest, NothingBuiltAnswersNothing) {
+    EXPECT_FALSE(surface->IsBuilt());
+    EXPECT_EQ(surface->FindPath({0, 0, 0}, {1, 0, 1}, corners), NavPathStatus::None);
+    EXPECT_TRUE(corners.empty());
+    EXPECT_FALSE(surface->NearestPoint({0, 0, 0}).has_value());
+}
+
+}  // namespace
+}  // namespace fizz
