@@ -1,0 +1,54 @@
+// Flags, state and state time of an animation controller.
+#include "engine/media/Animator.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+
+namespace fizz {
+
+void Animator::Awake() {
+    // Known flags get their slots up front so setting them later allocates nothing.
+    flags_.reserve(parameters.size());
+    for (const std::string& p : parameters) {
+        if (std::none_of(flags_.begin(), flags_.end(), [&](const auto& f) { return f.first == p; }))
+            flags_.emplace_back(p, false);
+    }
+    if (state_.empty() && !defaultState.empty()) state_ = defaultState;
+}
+
+bool Animator::Known(const std::vector<std::string>& names, const std::string& name, const char* what) const {
+    if (names.empty() || std::find(names.begin(), names.end(), name) != names.end()) return true;
+    runtime().console().Log(fmt::format("Animator on \"{}\": no {} \"{}\"", gameObject().name, what, name));
+    return false;
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+    for (auto& f : flags_) {
+        if (f.first == name) {
+            f.second = value;
+            return;
+        }
+    }
+    if (!Known(parameters, name, "flag")) return;
+    flags_.emplace_back(name, value);
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    for (const auto& f : flags_) {
+        if (f.first == name) return f.second;
+    }
+    return false;
+}
+
+void Animator::Play(const std::string& state) {
+    if (!Known(states, state, "state")) return;
+    state_ = state;
+    stateTime_ = 0.0f;
+}
+
+void Animator::Update() { stateTime_ += time().deltaTime * speed; }
+
+}  // namespace fizz

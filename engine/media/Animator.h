@@ -1,0 +1,46 @@
+// An animation controller: named true/false flags the game sets, the state it plays, and its
+// speed. The client picks the pose from the flags and the state; the game only sets them.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+
+namespace fizz {
+
+class Animator : public Behaviour {
+public:
+    std::string controller;    // the name of the animation set in content/, for the client
+    std::string defaultState;  // the state it plays when first enabled
+    // The flags and states the controller knows. When a list is given, a name not on it is refused
+    // with a console line (a misspelt flag would otherwise fail silently); an empty list takes any.
+    std::vector<std::string> parameters;
+    std::vector<std::string> states;
+    float speed = 1.0f;  // multiplies the state's time; 0 holds the pose
+
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(const std::string& name) const;  // false for a flag never set
+    // Plays the state from its start.
+    void Play(const std::string& state);
+    const std::string& currentState() const { return state_; }
+    bool IsInState(const std::string& state) const { return state_ == state; }
+    // Scaled seconds into the current state, times the speed.
+    float stateTime() const { return stateTime_; }
+
+    const std::vector<std::pair<std::string, bool>>& flags() const { return flags_; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    bool Known(const std::vector<std::string>& names, const std::string& name, const char* what) const;
+
+    std::vector<std::pair<std::string, bool>> flags_;
+    std::string state_;
+    float stateTime_ = 0.0f;
+};
+
+}  // namespace fizz

@@ -1,0 +1,104 @@
+// Particle effects run for their duration on scaled time; animation controllers keep named
+// flags, the state playing and its time.
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/media/Animator.h"
+#include "engine/media/ParticleEffect.h"
+
+namespace fizz {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+void RunFrames(Runtime& rt, int frames) {
+    for (int i = 0; i < frames; ++i) rt.Frame(kStep);
+}
+
+TEST(ParticleEffect, PlaysForItsDurationOnScaledTime) {
+    Runtime rt;
+    ASSERT_TRUE(rt.LoadSceneFromJson({{"objects", nlohmann::json::array()}}, "particles"));
+    GameObject& o = rt.activeScene()->CreateObject("coin burst");
+    o.transform().SetPosition({1, 2, 3});
+    auto* burst = o.AddComponent<ParticleEffect>();
+    burst->duration = 0.5f;
+    EXPECT_FALSE(burst->isPlaying());
+
+    burst->Play();
+    rt.time().SetTimeScale(0.0f);  // an ad holds it where it is
+    RunFrames(rt, 120);
+    EXPECT_TRUE(burst->isPlaying());
+    EXPECT_FLOAT_EQ(burst->progress(), 0.0f);
+    rt.time().SetTimeScale(1.0f);
+    RunFrames(rt, 15);
+    EXPECT_NEAR(burst->progress(), 0.5f, 1e-4f);
+    EXPECT_EQ(burst->position(), glm::vec3(1, 2, 3));
+    RunFrames(rt, 16);
+    EXPECT_FALSE(burst->isPlaying());
+
+    burst->loop = true;
+    burst->Play();
+    RunFrames(rt, 100);
+    EXPECT_TRUE(burst->isPlaying());
+    burst->Stop();
+    EXPECT_FALSE(burst->isPlaying());
+
+    burst->Play();
+    o.SetActive(false);
+    EXPECT_FALSE(burst->isPlaying());
+    burst->Play();  // an inactive effect does not start
+    EXPECT_FALSE(burst->isPlaying());
+}
+
+TEST(Animator, FlagsStatesAndSpeed) {
+    Runtime rt;
+    auto capture = std::make_shared<CaptureSink>();
+    rt.console().AddSink(capture);
+    ASSERT_TRUE(rt.LoadSceneFromJson({{"objects",
+                                       {{{"id", "customer"},
+                                         {"behaviours",
+                                          {{{"type", "Animator"},
+                                            {"fields",
+                                             {{"defaultState", "Idle"},
+                                              {"parameters", {"isRunning", "isCarrying", "isEating"}},
+                                              {"states", {"Idle", "Cash"}}}}}}}},
+                                        {{"id", "free"}, {"behaviours", {{{"type", "Animator"}}}}}}}},
+                                     "anim"));
+    auto* anim = rt.activeScene()->FindByFileId("customer")->GetComponent<Animator>();
+    EXPECT_EQ(anim->currentState(), "Idle");
+    EXPECT_FALSE(anim->GetBool("isRunning"));
+    anim->SetBool("isRunning", true);
+    anim->SetBool("isEating", true);
+    anim->SetBool("isEating", false);
+    EXPECT_TRUE(anim->GetBool("isRunning"));
+    EXPECT_FALSE(anim->GetBool("isEating"));
+
+    anim->SetBool("isRuning", true);  // misspelt: refused and reported
+    EXPECT_FALSE(anim->GetBool("isRuning"));
+    EXPECT_TRUE(capture->Contains("no flag \"isRuning\""));
+    anim->Play("Jump");
+    EXPECT_EQ(anim->currentState(), "Idle");
+    EXPECT_TRUE(capture->Contains("no state \"Jump\""));
+
+    anim->Play("Cash");
+    RunFrames(rt, 30);
+    EXPECT_TRUE(anim->IsInState("Cash"));
+    EXPECT_NEAR(anim->stateTime(), 0.5f, 1e-4f);
+    anim->speed = 0.0f;  // holds the pose where it is
+    RunFrames(rt, 30);
+    EXPECT_NEAR(anim->stateTime(), 0.5f, 1e-4f);
+    anim->speed = 2.0f;
+    anim->Play("Cash");  // from its start again
+    RunFrames(rt, 15);
+    EXPECT_NEAR(anim->stateTime(), 0.5f, 1e-4f);
+
+    // Without lists any name is taken.
+    auto* free = rt.activeScene()->FindByFileId("free")->GetComponent<Animator>();
+    free->SetBool("isSitting", true);
+    free->Play("Money");
+    EXPECT_TRUE(free->GetBool("isSitting"));
+    EXPECT_EQ(free->currentState(), "Money");
+}
+
+}  // namespace
+}  // namespace fizz
