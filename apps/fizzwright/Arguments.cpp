@@ -1,3 +1,4 @@
+// Parsing of the command line's options and the choice of the content folder.
 #include "Arguments.h"
 
 #include <cerrno>
@@ -49,7 +50,8 @@ Arguments ParseArguments(const std::vector<std::string>& args, const std::set<st
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (valueOptions.count(arg)) {
-            if (i + 1 >= args.size()) {
+            // "--save --fresh" is a forgotten value, not a file named "--fresh".
+            if (i + 1 >= args.size() || valueOptions.count(args[i + 1]) || flagOptions.count(args[i + 1])) {
                 a.error = arg + " needs a value";
                 return a;
             }
@@ -72,6 +74,11 @@ std::string ContentRootFor(const Arguments& args, std::string& gameFile) {
     namespace fs = std::filesystem;
     if (auto game = args.Value("--game")) {
         fs::path p(*game);
+        std::error_code ec;
+        if (fs::is_directory(p, ec)) {
+            gameFile = "game.json";
+            return p.string();
+        }
         gameFile = p.filename().string();
         return p.has_parent_path() ? p.parent_path().string() : ".";
     }

@@ -21,11 +21,13 @@ struct Arguments {
     bool ReadDouble(const std::string& name, double& out, double min, double max);
 };
 
-// valueOptions take a value; flagOptions do not. Anything else is an error.
+// valueOptions take a value (never another option's name); flagOptions do not. Anything else,
+// and a value option given twice, is an error.
 Arguments ParseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                          const std::set<std::string>& flagOptions);
 
-// The content folder: that of --game PATH when given, else ./content, else this checkout's.
+// The content folder: that of --game PATH (a game.json, or a folder holding one) when given,
+// else ./content, else this checkout's.
 std::string ContentRootFor(const Arguments& args, std::string& gameFile);
 
 }  // namespace fizz::cli

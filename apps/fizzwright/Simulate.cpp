@@ -1,12 +1,15 @@
+// fizzwright simulate: runs one scene headless with the fixed step for a span of game time and
+// reports what happened.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "Arguments.h"
 #include "Commands.h"
+#include "StreamSink.h"
+#include "TemporaryStore.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/sqlite/SqlitePrefsStore.h"
 #include "game/GameReport.h"
@@ -17,26 +20,9 @@ namespace fizz::cli {
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
 
-// A new empty file name in the temporary folder; removed (with its journal files) at the end.
-std::string MakeTemporaryStorePath() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fizzwright-sim-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    int fd = mkstemp(buf.data());
-    if (fd < 0) return {};
-    close(fd);
-    std::string path(buf.data());
-    std::filesystem::remove(path);  // the store creates it with its schema
-    return path + ".sqlite";
-}
-
-void RemoveStoreFiles(const std::string& path) {
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix, ec);
-}
 }  // namespace
 
-int Simulate(const std::vector<std::string>& argList) {
+int Simulate(const std::vector<std::string>& argList, const Output& io) {
     Arguments args = ParseArguments(argList, {"--scene", "--seconds", "--seed", "--save", "--game"}, {"--fresh", "--json"});
     long long sceneIndex = -1, seed = 0;
     double seconds = -1.0;
@@ -49,20 +35,25 @@ int Simulate(const std::vector<std::string>& argList) {
     if (args.error.empty() && args.Has("--fresh") && args.Value("--save") && std::filesystem::exists(*args.Value("--save")))
         args.error = "--fresh with --save needs a FILE that does not exist yet (it would be overwritten)";
     if (!args.error.empty()) {
-        std::fprintf(stderr, "fizzwright simulate: %s\n", args.error.c_str());
-        PrintUsage();
+        std::fprintf(io.err, "fizzwright simulate: %s\n", args.error.c_str());
+        PrintUsage(io.err);
         return 2;
     }
 
+    auto sink = std::make_shared<StreamSink>(io.out);
     Console storeConsole;
-    storeConsole.AddSink(std::make_shared<StdoutSink>());
+    storeConsole.AddSink(sink);
     std::string storePath;
-    bool temporary = false;
+    TemporaryStore temporary;  // declared before the store: removed after it closes
     if (auto save = args.Value("--save")) {
         storePath = *save;
     } else if (args.Has("--fresh")) {
-        storePath = MakeTemporaryStorePath();
-        temporary = true;
+        storePath = MakeTemporaryStorePath("fizzwright-sim");
+        if (storePath.empty()) {
+            std::fprintf(io.err, "fizzwright simulate: no temporary file could be made for the store\n");
+            return 1;
+        }
+        temporary.path = storePath;
     } else {
         storePath = DefaultPrefsPath();
     }
@@ -75,13 +66,12 @@ int Simulate(const std::vector<std::string>& argList) {
     options.seed = static_cast<uint64_t>(seed);
     auto clock = std::make_shared<ManualClock>(SystemClock().NowUtcSeconds());
     options.clock = clock;
-    int exitCode = 0;
     {
         Runtime runtime(options);
-        runtime.console().AddSink(std::make_shared<StdoutSink>());
+        runtime.console().AddSink(sink);
         if (!runtime.LoadGameConfig()) return 1;
         if (sceneIndex >= runtime.sceneCount()) {
-            std::fprintf(stderr, "fizzwright simulate: scene %lld is not in the scene list (0 to %d)\n", sceneIndex,
+            std::fprintf(io.err, "fizzwright simulate: scene %lld is not in the scene list (0 to %d)\n", sceneIndex,
                          runtime.sceneCount() - 1);
             return 2;
         }
@@ -102,18 +92,16 @@ int Simulate(const std::vector<std::string>& argList) {
         AddGameReport(runtime, report);
         runtime.Shutdown();
 
-        std::printf("Simulated scene %lld (%s) for %g s of game time: %lld frames in %.1f ms (%.0fx real time)\n",
+        std::fprintf(io.out, "Simulated scene %lld (%s) for %g s of game time: %lld frames in %.1f ms (%.0fx real time)\n",
                     sceneIndex, runtime.config().scenes[static_cast<size_t>(sceneIndex)].c_str(), seconds, frames,
                     wallMs, wallMs > 0 ? seconds * 1000.0 / wallMs : 0.0);
         for (auto it = report.begin(); it != report.end(); ++it) {
             if (it.key() == "scene" || it.key() == "seconds" || it.key() == "frames" || it.key() == "wall_ms") continue;
-            std::printf("  %s: %s\n", it.key().c_str(), it.value().dump().c_str());
+            std::fprintf(io.out, "  %s: %s\n", it.key().c_str(), it.value().dump().c_str());
         }
-        if (args.Has("--json")) std::printf("%s\n", report.dump().c_str());
+        if (args.Has("--json")) std::fprintf(io.out, "%s\n", report.dump().c_str());
     }
-    store.reset();
-    if (temporary) RemoveStoreFiles(storePath);
-    return exitCode;
+    return 0;
 }
 
 }  // namespace fizz::cli

@@ -57,7 +57,8 @@ public:
         }
         return out;
     }
-    // Depth first, this object first; inactive objects only when asked.
+    // Depth first, this object first. As in Unity, objects inactive in the hierarchy (this one
+    // included) are skipped unless asked for; a disabled behaviour on an active object is found.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>

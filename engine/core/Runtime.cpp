@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <set>
 
 #include "engine/core/SceneHooks.h"
 #include "engine/scenefile/SceneLoader.h"
@@ -13,19 +14,27 @@ namespace fizz {
 void RegisterEngineTypes(TypeRegistry& registry);
 
 namespace {
-thread_local Runtime* current = nullptr;
+// Live runtimes of this thread in construction order: the newest is the current one, whatever
+// order they are destroyed in. During a frame the framing runtime is current.
+thread_local std::vector<Runtime*> liveRuntimes;
+thread_local Runtime* framing = nullptr;
+
+std::string NotInListMessage(int index, int count) {
+    if (count == 0) return fmt::format("Scene {} is not in the scene list (the list is empty)", index);
+    return fmt::format("Scene {} is not in the scene list (it has {} scene{}, 0 to {})", index, count,
+                       count == 1 ? "" : "s", count - 1);
 }
+}  // namespace
 
 Runtime::Runtime(RuntimeOptions options)
     : options_(std::move(options)),
-      previous_(current),
       random_(options_.seed),
       clock_(options_.clock ? options_.clock : std::make_shared<SystemClock>()),
       prefs_(options_.prefs ? options_.prefs : std::make_shared<MemoryPrefsStore>()),
       types_(std::make_unique<TypeRegistry>()),
       routines_(console_),
       tweens_(std::make_unique<Tweens>(*this)) {
-    current = this;
+    liveRuntimes.push_back(this);
     kept_ = std::make_unique<Scene>(*this, -1, "Kept");
     kept_->live_ = true;
     RegisterEngineTypes(*types_);
@@ -37,10 +46,14 @@ Runtime::~Runtime() {
     tweens_.reset();
     active_.reset();
     kept_.reset();
-    if (current == this) current = previous_;
+    liveRuntimes.erase(std::remove(liveRuntimes.begin(), liveRuntimes.end(), this), liveRuntimes.end());
+    if (framing == this) framing = nullptr;
 }
 
-Runtime* Runtime::Current() { return current; }
+Runtime* Runtime::Current() {
+    if (framing) return framing;
+    return liveRuntimes.empty() ? nullptr : liveRuntimes.back();
+}
 
 bool Runtime::LoadGameConfig() {
     std::vector<LoadError> readErrors;
@@ -64,10 +77,9 @@ void Runtime::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
     sceneLoaded_.push_back(std::move(listener));
 }
 
-std::unique_ptr<Scene> Runtime::BuildScene(int index, std::string& error) {
+std::unique_ptr<Scene> Runtime::BuildScene(int index, std::string& error, std::vector<LoadError>* errorsOut) {
     if (index < 0 || index >= sceneCount()) {
-        error = fmt::format("Scene {} is not in the scene list (it has {} scenes, 0 to {})", index, sceneCount(),
-                            sceneCount() - 1);
+        error = NotInListMessage(index, sceneCount());
         return nullptr;
     }
     std::string rel = config_.scenes[static_cast<size_t>(index)];
@@ -80,6 +92,7 @@ std::unique_ptr<Scene> Runtime::BuildScene(int index, std::string& error) {
         SceneLoader loader(*scene, *types_, config_, options_.contentRoot, path, errors);
         loader.LoadDocument(doc);
     }
+    if (errorsOut) *errorsOut = errors;
     if (!errors.empty()) {
         error = fmt::format("Scene {} ({}) did not load:", index, rel);
         for (auto& e : errors) error += "\n  " + e.ToString();
@@ -91,21 +104,32 @@ std::unique_ptr<Scene> Runtime::BuildScene(int index, std::string& error) {
 std::vector<std::string> Runtime::ValidateScene(int index) {
     std::vector<std::string> problems;
     std::string error;
-    auto scene = BuildScene(index, error);
+    std::vector<LoadError> errors;
+    auto scene = BuildScene(index, error, &errors);
     if (!scene) {
-        problems.push_back(error);
+        if (errors.empty()) problems.push_back(error);
+        for (auto& e : errors) problems.push_back(e.ToString());
         return problems;
     }
-    std::vector<const Template*> templates;
-    for (auto& [name, t] : scene->templates_) templates.push_back(t.get());
-    for (const Template* t : templates) {
-        std::vector<LoadError> errors;
-        SceneLoader loader(*scene, *types_, config_, options_.contentRoot, t->file, errors);
+    // A trial copy may name further templates; each is tried once, until none is new.
+    std::set<std::string> tried;
+    for (;;) {
+        const Template* t = nullptr;
+        for (auto& [name, candidate] : scene->templates_) {
+            if (!tried.count(name)) {
+                t = candidate.get();
+                break;
+            }
+        }
+        if (!t) break;
+        tried.insert(t->name);
+        std::vector<LoadError> copyErrors;
+        SceneLoader loader(*scene, *types_, config_, options_.contentRoot, t->file, copyErrors);
         scene->constructing_++;
         GameObject* root = loader.BuildCopy(*t, nullptr);
         scene->constructing_--;
         if (root) scene->DiscardUnstarted(root);
-        for (auto& e : errors) problems.push_back(fmt::format("Scene {} template \"{}\": {}", index, t->name, e.ToString()));
+        for (auto& e : copyErrors) problems.push_back(fmt::format("Scene {} template \"{}\": {}", index, t->name, e.ToString()));
     }
     return problems;
 }
@@ -117,7 +141,20 @@ bool Runtime::LoadScene(int index) {
         console_.Log(error);
         return false;
     }
-    return SwapInScene(std::move(scene));
+    return SwapOrDefer(std::move(scene));
+}
+
+bool Runtime::SwapOrDefer(std::unique_ptr<Scene> next) {
+    if (!inFrame_ && swapping_ == 0) return SwapInScene(std::move(next));
+    // Asked from a hook: swapping now would free the caller and the lists being walked, so the
+    // built scene comes in at the start of the next frame, as an asynchronous load does.
+    loadOp_ = SceneLoadOperation{};
+    loadOp_.sceneIndex = next->buildIndex();
+    loadOp_.progress = 0.9f;
+    loading_ = std::move(next);
+    loadPending_ = true;
+    loadStage_ = 1;
+    return true;
 }
 
 bool Runtime::LoadSceneFromJson(const nlohmann::json& document, const std::string& name,
@@ -132,13 +169,12 @@ bool Runtime::LoadSceneFromJson(const nlohmann::json& document, const std::strin
         for (auto& e : errors) console_.Log(e.ToString());
         return false;
     }
-    return SwapInScene(std::move(scene));
+    return SwapOrDefer(std::move(scene));
 }
 
 const SceneLoadOperation* Runtime::LoadSceneAsync(int index) {
     if (index < 0 || index >= sceneCount()) {
-        console_.Log(fmt::format("Scene {} is not in the scene list (it has {} scenes, 0 to {})", index,
-                                 sceneCount(), sceneCount() - 1));
+        console_.Log(NotInListMessage(index, sceneCount()));
         return nullptr;
     }
     loadOp_ = SceneLoadOperation{};
@@ -168,16 +204,21 @@ void Runtime::ProcessSceneLoad() {
         loadStage_ = 1;
         return;
     }
-    // Next frame: the swap.
+    // Next frame: the swap. Done first: a hook of the new scene may start another load.
     loadPending_ = false;
-    SwapInScene(std::move(loading_));
     loadOp_.progress = 1.0f;
     loadOp_.isDone = true;
+    SwapInScene(std::move(loading_));
 }
 
 void Runtime::UnloadActiveScene() {
     if (!active_) return;
-    // Disabled hooks of everything, then destroyed hooks, then the objects go.
+    // Disabled hooks of everything, then destroyed hooks, then the objects go: no destroyed hook
+    // meets an object of the scene that is still enabled.
+    std::vector<GameObject*> roots = active_->roots();
+    for (GameObject* root : roots) {
+        if (root->IsAlive() && root->activeInHierarchy()) SceneHooks::DeactivateSubtree(*root);
+    }
     for (GameObject* root : std::vector<GameObject*>(active_->roots())) root->Destroy();
     FlushDestroys();
     CompactLists();
@@ -185,9 +226,11 @@ void Runtime::UnloadActiveScene() {
 }
 
 bool Runtime::SwapInScene(std::unique_ptr<Scene> next) {
-    prefs_->Commit();
+    ++swapping_;
     tweens_->KillAll();
     UnloadActiveScene();
+    // What the old scene wrote, up to its destroyed hooks, is durable before the new one runs.
+    prefs_->Commit();
     instances_.clear();
     time_.SetTimeScale(1.0f);
     active_ = std::move(next);
@@ -199,6 +242,7 @@ bool Runtime::SwapInScene(std::unique_ptr<Scene> next) {
     for (auto& listener : std::vector<std::function<void(Scene&)>>(sceneLoaded_)) listener(*active_);
     RunPendingStarts();
     prefs_->Commit();
+    --swapping_;
     return true;
 }
 
@@ -324,8 +368,9 @@ void Runtime::CompactLists() {
 
 void Runtime::Frame(float realSeconds) {
     if (shutDown_) return;
-    Runtime* saved = current;
-    current = this;
+    Runtime* saved = framing;
+    framing = this;
+    inFrame_ = true;
     if (!(realSeconds >= 0.0f)) realSeconds = 0.0f;
     time_.unscaledDeltaTime = realSeconds;
     time_.deltaTime = realSeconds * time_.timeScale();
@@ -343,7 +388,8 @@ void Runtime::Frame(float realSeconds) {
     FlushDestroys();
     CompactLists();
     prefs_->Commit();
-    current = saved;
+    inFrame_ = false;
+    framing = saved;
 }
 
 void Runtime::RunFrames(FrameDriver& driver, int count) {
@@ -353,15 +399,15 @@ void Runtime::RunFrames(FrameDriver& driver, int count) {
 void Runtime::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    Runtime* saved = current;
-    current = this;
+    Runtime* saved = framing;
+    framing = this;
     tweens_->KillAll();
     UnloadActiveScene();
     for (GameObject* root : std::vector<GameObject*>(kept_->roots())) root->Destroy();
     FlushDestroys();
     CompactLists();
     prefs_->Commit();
-    current = saved;
+    framing = saved;
 }
 
 }  // namespace fizz

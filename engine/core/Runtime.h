@@ -52,7 +52,7 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The runtime constructed last and still alive on this thread.
+    // The runtime running a frame on this thread, else the one constructed last and still alive.
     static Runtime* Current();
 
     Console& console() { return console_; }
@@ -78,12 +78,14 @@ public:
     // in the list logs a clear line, returns null, and the current scene keeps running.
     const SceneLoadOperation* LoadSceneAsync(int index);
     // Loads at once (tools and tests). False when the index or the file is bad; the current scene stays.
+    // Asked from a hook, the scene is built at once but comes in at the start of the next frame.
     bool LoadScene(int index);
     // Builds a scene from a JSON document (fixtures); false with errors when it does not load.
     bool LoadSceneFromJson(const nlohmann::json& document, const std::string& name,
                            std::vector<LoadError>* errors = nullptr, int buildIndex = 0);
     // Builds scene `index` and a trial copy of each of its templates without running any hook;
-    // returns every problem found (none: the scene is sound). The active scene is not touched.
+    // returns every problem found, one line each (none: the scene is sound). The active scene is
+    // not touched.
     std::vector<std::string> ValidateScene(int index);
     // Called after the new scene's objects are created and enabled and before they start.
     void AddSceneLoadedListener(std::function<void(Scene&)> listener);
@@ -125,7 +127,9 @@ public:
 private:
     void ProcessSceneLoad();
     bool SwapInScene(std::unique_ptr<Scene> next);
-    std::unique_ptr<Scene> BuildScene(int index, std::string& error);
+    bool SwapOrDefer(std::unique_ptr<Scene> next);
+    // Null with a message (and each load error) when the index or the file is bad.
+    std::unique_ptr<Scene> BuildScene(int index, std::string& error, std::vector<LoadError>* errors = nullptr);
     void UnloadActiveScene();
     void RunPendingStarts();
     void RunFrameHooks();
@@ -133,7 +137,6 @@ private:
     void CompactLists();
 
     RuntimeOptions options_;
-    Runtime* previous_ = nullptr;
     Console console_;
     Time time_;
     Random random_;
@@ -164,6 +167,8 @@ private:
     std::vector<std::function<void(Runtime&)>> frameSystems_;
     std::unordered_map<std::type_index, Ref<Behaviour>> instances_;
     bool shutDown_ = false;
+    bool inFrame_ = false;
+    int swapping_ = 0;  // > 0 while a scene comes in (its hooks may ask for another)
 };
 
 // The static accessor of a manager class: `static EventManager* Instance() { return SingleInstance<EventManager>(); }`.

@@ -30,9 +30,9 @@ float Wrap360(float degrees) {
 glm::vec3 ToEulerDegrees(glm::quat q) {
     // Inverse of FromEulerDegrees (Y * X * Z).
     glm::mat3 m = glm::mat3_cast(q);
-    float sx = -m[2][1];
-    sx = std::clamp(sx, -1.0f, 1.0f);
-    float x = std::asin(sx);
+    float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
+    // atan2 rather than asin: asin loses a fiftieth of a degree next to straight up or down.
+    float x = std::atan2(sx, std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]));
     float y, z;
     if (std::fabs(sx) < 0.9999f) {
         y = std::atan2(m[2][0], m[2][2]);
@@ -112,6 +112,10 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (parent_) parent_->RemoveChild(this);
     else owner_->scene().RemoveRoot(owner_);
     parent_ = newParent;
+    // Under a parent of another scene (the kept objects, say) the subtree moves to that scene, so
+    // it lives and dies with its parent.
+    if (Scene* to = parent_ ? &parent_->owner_->scene() : nullptr; to && to != &owner_->scene())
+        to->AdoptOwnership(owner_->scene().TakeOwnership(owner_));
     if (parent_) parent_->children_.push_back(this);
     else owner_->scene().AddRoot(owner_);
     if (keepWorld) {

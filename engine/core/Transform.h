@@ -45,7 +45,8 @@ public:
     glm::vec3 up() const;
     void LookAt(glm::vec3 worldTarget);  // turns +Z towards the target, keeping world up
 
-    // Hierarchy. Reparenting keeps the world position, rotation and scale when asked to.
+    // Hierarchy. Reparenting keeps the world position, rotation and scale when asked to; under a
+    // parent of another scene the subtree moves to that scene. A root stays in its own scene.
     Transform* parent() const { return parent_; }
     void SetParent(Transform* newParent, bool keepWorld = true);
     void DetachFromParent() { SetParent(nullptr, true); }

@@ -3,6 +3,7 @@
 // data assets ("asset:name") and templates ("template:name").
 #pragma once
 
+#include <climits>
 #include <cmath>
 #include <glm/glm.hpp>
 #include <limits>
@@ -49,7 +50,18 @@ struct FieldCodec {
         if constexpr (std::is_enum_v<T>) {
             const auto* names = ctx.FindEnum(std::type_index(typeid(T)));
             if (value.is_number_integer()) {
-                out = static_cast<T>(value.get<long long>());
+                // A number must be one of the named values (when the enum has names).
+                bool fits = !value.is_number_unsigned() ||
+                            value.get<unsigned long long>() <= static_cast<unsigned long long>(LLONG_MAX);
+                long long n = fits ? value.get<long long>() : 0;
+                bool known = fits && !names;
+                if (fits && names)
+                    for (auto& [name, v] : *names) known = known || v == n;
+                if (!known) {
+                    ctx.Error(ptr, "no value " + value.dump() + " in this enum");
+                    return false;
+                }
+                out = static_cast<T>(n);
                 return true;
             }
             if (value.is_string() && names) {
@@ -124,7 +136,12 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
             return false;
         }
         // Parsed as double then rounded once to the field's type, as a designer's literal reads.
-        out = static_cast<T>(v.get<double>());
+        double d = v.get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max()))) {
+            ctx.Error(ptr, "number out of range");
+            return false;
+        }
+        out = static_cast<T>(d);
         return true;
     }
 };

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -66,11 +67,7 @@ bool ReadVec(const nlohmann::json& v, float* out, LoadContext& ctx, const std::s
     }
     if (N == 4 && v.size() == 3) out[3] = 1.0f;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) {
-            ctx.Error(ptr + "/" + std::to_string(i), "expected a number, got " + JsonTypeName(v[i]));
-            return false;
-        }
-        out[i] = static_cast<float>(v[i].get<double>());
+        if (!FieldCodec<float>::Read(v[i], out[i], ctx, ptr + "/" + std::to_string(i))) return false;
     }
     return true;
 }
@@ -116,6 +113,18 @@ bool SceneLoader::ReadJsonFile(const std::string& path, nlohmann::json& out, std
     return true;
 }
 
+bool SceneLoader::ReadContentFile(const std::string& path, nlohmann::json& out) {
+    if (contentRoot_.empty() || brokenFiles_.count(path)) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    // The file is there but does not read: its own error says why, once, whoever names it.
+    std::vector<LoadError> readErrors;
+    if (ReadJsonFile(path, out, readErrors)) return true;
+    brokenFiles_.insert(path);
+    errors_.insert(errors_.end(), readErrors.begin(), readErrors.end());
+    return false;
+}
+
 void SceneLoader::Error(const std::string& pointer, const std::string& reason) {
     errors_.push_back({file_, pointer, reason});
 }
@@ -142,14 +151,18 @@ bool SceneLoader::LoadDocument(const nlohmann::json& document) {
     if (auto assets = document.find("assets"); assets != document.end()) {
         if (!assets->is_object()) Error("/assets", "expected an object of name: {type, fields}");
         else
-            for (auto it = assets->begin(); it != assets->end(); ++it)
-                declaredAssets_[it.key()] = {&it.value(), "/assets/" + Escape(it.key())};
+            for (auto it = assets->begin(); it != assets->end(); ++it) {
+                std::string p = "/assets/" + Escape(it.key());
+                if (ValidName(it.key(), p, "asset")) declaredAssets_[it.key()] = {&it.value(), p};
+            }
     }
     if (auto templates = document.find("templates"); templates != document.end()) {
         if (!templates->is_object()) Error("/templates", "expected an object of name: object");
         else
-            for (auto it = templates->begin(); it != templates->end(); ++it)
-                scene_.AddTemplate(Template{it.key(), file_, "/templates/" + Escape(it.key()), it.value()});
+            for (auto it = templates->begin(); it != templates->end(); ++it) {
+                std::string p = "/templates/" + Escape(it.key());
+                if (ValidName(it.key(), p, "template")) scene_.AddTemplate(Template{it.key(), file_, p, it.value()});
+            }
     }
     auto objects = document.find("objects");
     if (objects == document.end() || !objects->is_array()) {
@@ -265,8 +278,12 @@ void SceneLoader::ReadTransform(const nlohmann::json& t, Transform& transform, c
         } else if (it.key() == "rotation") {
             if (ReadVec3(*it, v, *this, p)) transform.SetLocalEulerAngles(v);
         } else if (it.key() == "scale") {
-            if (it->is_number()) transform.SetLocalScale(glm::vec3(it->get<float>()));
-            else if (ReadVec3(*it, v, *this, p)) transform.SetLocalScale(v);
+            float uniform = 1.0f;
+            if (it->is_number()) {
+                if (FieldCodec<float>::Read(*it, uniform, *this, p)) transform.SetLocalScale(glm::vec3(uniform));
+            } else if (ReadVec3(*it, v, *this, p)) {
+                transform.SetLocalScale(v);
+            }
         } else {
             Error(p, "unknown key (expected position, rotation, scale)");
         }
@@ -325,10 +342,10 @@ Asset* SceneLoader::ResolveAsset(const std::string& name, const std::string& poi
         declPointer = it->second.second;
     } else {
         std::string path = contentRoot_ + "/assets/" + name + ".json";
-        std::vector<LoadError> readErrors;
         nlohmann::json doc;
-        if (contentRoot_.empty() || !ReadJsonFile(path, doc, readErrors)) {
-            Error(pointer, "dangling reference: no asset \"" + name + "\" in this file or in assets/" + name + ".json");
+        if (!ReadContentFile(path, doc)) {
+            if (!brokenFiles_.count(path))
+                Error(pointer, "dangling reference: no asset \"" + name + "\" in this file or in assets/" + name + ".json");
             return nullptr;
         }
         ownedDocuments_.push_back(std::move(doc));
@@ -367,9 +384,9 @@ const Template* SceneLoader::ResolveTemplate(const std::string& name, const std:
     if (!ValidName(name, pointer, "template")) return nullptr;
     std::string path = contentRoot_ + "/templates/" + name + ".json";
     nlohmann::json doc;
-    std::vector<LoadError> readErrors;
-    if (contentRoot_.empty() || !ReadJsonFile(path, doc, readErrors)) {
-        Error(pointer, "dangling reference: no template \"" + name + "\" in this file or in templates/" + name + ".json");
+    if (!ReadContentFile(path, doc)) {
+        if (!brokenFiles_.count(path))
+            Error(pointer, "dangling reference: no template \"" + name + "\" in this file or in templates/" + name + ".json");
         return nullptr;
     }
     return &scene_.AddTemplate(Template{name, path, "", std::move(doc)});

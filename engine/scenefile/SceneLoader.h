@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@ private:
     bool ReadFields(const TypeInfo& info, void* target, const nlohmann::json* fields, const std::string& pointer);
     void ResolvePendingFields();
     bool ValidName(const std::string& name, const std::string& pointer, const char* what);
+    // An assets/ or templates/ file: false when missing, or (reported once) when it does not read.
+    bool ReadContentFile(const std::string& path, nlohmann::json& out);
 
     Scene& scene_;
     const TypeRegistry& registry_;
@@ -68,6 +71,7 @@ private:
     std::map<std::string, std::pair<const nlohmann::json*, std::string>> declaredAssets_;
     std::vector<PendingFields> pending_;
     std::deque<nlohmann::json> ownedDocuments_;  // asset files read on demand
+    std::set<std::string> brokenFiles_;
     bool inCopy_ = false;
 };
 

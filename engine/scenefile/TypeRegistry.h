@@ -2,6 +2,7 @@
 // fields (name -> member), registered once; the loader builds objects from it.
 #pragma once
 
+#include <fmt/format.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +50,19 @@ public:
             name, rule, [member](void* target, const nlohmann::json& value, LoadContext& ctx, const std::string& ptr) {
                 return FieldCodec<M>::Read(value, static_cast<T*>(target)->*member, ctx, ptr);
             }});
+        return *this;
+    }
+    // Limits the field registered last: a number outside [min, max] in a file is a load error.
+    TypeBuilder& Range(double min, double max) {
+        auto& f = info_.fields.back();
+        auto read = f.read;
+        f.read = [read, min, max](void* target, const nlohmann::json& value, LoadContext& ctx, const std::string& ptr) {
+            if (value.is_number() && !(value.get<double>() >= min && value.get<double>() <= max)) {
+                ctx.Error(ptr, fmt::format("{} is outside {} to {}", value.dump(), min, max));
+                return false;
+            }
+            return read(target, value, ctx, ptr);
+        };
         return *this;
     }
     // Takes over every field registered for a base type (register the base first).

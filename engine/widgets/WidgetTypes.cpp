@@ -35,6 +35,7 @@ void RegisterWidgetTypes(TypeRegistry& r) {
         .Field("color", &Image::color)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillAmount", &Image::fillAmount)
+        .Range(0.0, 1.0)
         .Field("cornerRadius", &Image::cornerRadius);
     r.Behaviour<Button>("Button").Inherits<Widget>().Field("interactable", &Button::interactable);
     r.Behaviour<Slider>("Slider")
@@ -46,6 +47,7 @@ void RegisterWidgetTypes(TypeRegistry& r) {
         .Field("backgroundColor", &Slider::backgroundColor);
     r.Behaviour<OpacityGroup>("OpacityGroup")
         .Field("alpha", &OpacityGroup::alpha)
+        .Range(0.0, 1.0)
         .Field("interactable", &OpacityGroup::interactable)
         .Field("blocksRaycasts", &OpacityGroup::blocksRaycasts);
 }

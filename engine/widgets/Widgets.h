@@ -56,7 +56,8 @@ public:
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1.0f;  // 0..1, clamped when set through SetFillAmount
     float cornerRadius = 0.0f;
-    void SetFillAmount(float amount) { fillAmount = amount < 0.0f ? 0.0f : (amount > 1.0f ? 1.0f : amount); }
+    // Not-a-number (a progress of 0/0) reads as empty rather than reaching the client.
+    void SetFillAmount(float amount) { fillAmount = amount > 0.0f ? (amount < 1.0f ? amount : 1.0f) : 0.0f; }
 };
 
 // Pressed by the client (a tap on its rectangle) or by a bot; runs its click listeners in order.

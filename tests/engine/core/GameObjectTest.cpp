@@ -1,0 +1,135 @@
+// Scene objects: own and inherited activity, finding behaviours on an object, its children and
+// the scene, and destruction deferred to the end of the frame.
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
+
+namespace fizz {
+namespace {
+
+class Part : public Behaviour {
+public:
+    std::string label;
+};
+class SpecialPart : public Part {};
+class Other : public Behaviour {};
+
+void RegisterParts(TypeRegistry& r) {
+    r.Behaviour<Part>("Part").Field("label", &Part::label);
+    r.Behaviour<SpecialPart>("SpecialPart").Inherits<Part>();
+    r.Behaviour<Other>("Other");
+}
+
+nlohmann::json P(const std::string& label, const char* type = "Part") {
+    return {{"type", type}, {"fields", {{"label", label}}}};
+}
+
+// root
+// ├─ off (inactive)
+// │  └─ under-off
+// ├─ mid
+// │  └─ leaf (a SpecialPart, a Part)
+// └─ bare
+class GameObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        options.registerTypes = RegisterParts;
+        rt = std::make_unique<Runtime>(options);
+        nlohmann::json scene = {
+            {"objects",
+             {{{"id", "root"},
+               {"children",
+                {{{"id", "off"},
+                  {"active", false},
+                  {"behaviours", {P("off")}},
+                  {"children", {{{"id", "under-off"}, {"behaviours", {P("under-off")}}}}}},
+                 {{"id", "mid"},
+                  {"children",
+                   {{{"id", "leaf"}, {"behaviours", {P("leaf-special", "SpecialPart"), P("leaf")}}}}}},
+                 {{"id", "bare"}}}}},
+              {{"id", "loner"}, {"behaviours", {P("loner")}}}}}};
+        ASSERT_TRUE(rt->LoadSceneFromJson(scene, "objects"));
+    }
+    GameObject& Get(const std::string& id) { return *rt->activeScene()->FindByFileId(id); }
+    static std::string Label(const Part* p) { return p ? p->label : "(none)"; }
+    static std::vector<std::string> Labels(const std::vector<Part*>& parts) {
+        std::vector<std::string> out;
+        for (Part* p : parts) out.push_back(p->label);
+        return out;
+    }
+
+    RuntimeOptions options;
+    std::unique_ptr<Runtime> rt;
+};
+
+TEST_F(GameObjectTest, ActiveInHierarchyNeedsEveryParentActive) {
+    EXPECT_FALSE(Get("off").activeSelf());
+    EXPECT_TRUE(Get("under-off").activeSelf());
+    EXPECT_FALSE(Get("under-off").activeInHierarchy());
+    Get("root").SetActive(false);
+    EXPECT_FALSE(Get("leaf").activeInHierarchy());
+    EXPECT_TRUE(Get("leaf").activeSelf());
+    Get("root").SetActive(true);
+    Get("off").SetActive(true);
+    EXPECT_TRUE(Get("under-off").activeInHierarchy());
+}
+
+// Like Unity's GetComponentInChildren: depth first from the object itself, inactive objects
+// (the object itself included) only when asked; a disabled behaviour still counts.
+TEST_F(GameObjectTest, FindingBehavioursOnTheObjectItsChildrenAndTheScene) {
+    EXPECT_EQ(Label(Get("leaf").GetComponent<Part>()), "leaf-special");  // the first that fits
+    EXPECT_EQ(Label(Get("leaf").GetComponent<SpecialPart>()), "leaf-special");
+    EXPECT_EQ(Get("leaf").GetComponent<Other>(), nullptr);
+    EXPECT_EQ(Labels(Get("leaf").GetComponents<Part>()), (std::vector<std::string>{"leaf-special", "leaf"}));
+
+    EXPECT_EQ(Label(Get("root").GetComponentInChildren<Part>()), "leaf-special");
+    EXPECT_EQ(Label(Get("root").GetComponentInChildren<Part>(true)), "off");
+    EXPECT_EQ(Get("off").GetComponentInChildren<Part>(), nullptr);
+    EXPECT_EQ(Label(Get("off").GetComponentInChildren<Part>(true)), "off");
+    EXPECT_EQ(Labels(Get("root").GetComponentsInChildren<Part>()),
+              (std::vector<std::string>{"leaf-special", "leaf"}));
+    EXPECT_EQ(Labels(Get("root").GetComponentsInChildren<Part>(true)),
+              (std::vector<std::string>{"off", "under-off", "leaf-special", "leaf"}));
+    Get("leaf").GetComponent<SpecialPart>()->SetEnabled(false);
+    EXPECT_EQ(Label(Get("root").GetComponentInChildren<Part>()), "leaf-special");
+    EXPECT_EQ(Label(Get("leaf").GetComponentInParent<Part>()), "leaf-special");
+    EXPECT_EQ(Get("bare").GetComponentInParent<Part>(), nullptr);
+
+    Scene& scene = *rt->activeScene();
+    EXPECT_EQ(Label(scene.FindObjectOfType<Part>()), "leaf-special");
+    EXPECT_EQ(Label(scene.FindObjectOfType<Part>(true)), "off");
+    EXPECT_EQ(Labels(scene.FindObjectsOfType<Part>()),
+              (std::vector<std::string>{"leaf-special", "leaf", "loner"}));
+    EXPECT_EQ(scene.FindObjectOfType<Other>(), nullptr);
+}
+
+TEST_F(GameObjectTest, DestroyWaitsForTheEndOfTheFrameThenReferencesReadNull) {
+    Ref<GameObject> mid = &Get("mid");
+    Ref<GameObject> leaf = &Get("leaf");
+    Ref<Part> leafPart = leaf->GetComponent<Part>();
+    Ref<Transform> leafTransform = &leaf->transform();
+    mid->Destroy();
+    EXPECT_TRUE(mid);
+    EXPECT_TRUE(mid->IsDestroying());
+    EXPECT_EQ(Get("root").transform().childCount(), 3);
+    rt->Frame(1.0f / 60.0f);
+    EXPECT_FALSE(mid);
+    EXPECT_FALSE(leaf);
+    EXPECT_FALSE(leafPart);
+    EXPECT_FALSE(leafTransform);
+    EXPECT_EQ(Get("root").transform().childCount(), 2);
+    EXPECT_EQ(rt->activeScene()->FindByFileId("leaf"), nullptr);
+    EXPECT_EQ(Labels(rt->activeScene()->FindObjectsOfType<Part>()), (std::vector<std::string>{"loner"}));
+
+    // A behaviour destroyed alone leaves its object.
+    Ref<Part> loner = Get("loner").GetComponent<Part>();
+    loner->Destroy();
+    rt->Frame(1.0f / 60.0f);
+    EXPECT_FALSE(loner);
+    EXPECT_NE(rt->activeScene()->FindByFileId("loner"), nullptr);
+    EXPECT_EQ(Get("loner").GetComponent<Part>(), nullptr);
+}
+
+}  // namespace
+}  // namespace fizz

@@ -1,0 +1,86 @@
+// Single-instance accessors: the running runtime's active scene's one manager, then the kept
+// objects; nothing of a runtime that is gone.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
+
+namespace fizz {
+namespace {
+
+class Manager : public Behaviour {
+public:
+    static Manager* Instance() { return SingleInstance<Manager>(); }
+    std::string label;
+};
+
+RuntimeOptions Options() {
+    RuntimeOptions o;
+    o.registerTypes = [](TypeRegistry& r) {
+        r.Behaviour<Manager>("Manager").Field("label", &Manager::label);
+    };
+    return o;
+}
+
+nlohmann::json SceneWith(const std::string& label, bool keep = false) {
+    return {{"objects",
+             {{{"name", label},
+               {"keep", keep},
+               {"behaviours", {{{"type", "Manager"}, {"fields", {{"label", label}}}}}}}}}};
+}
+
+TEST(SingleInstance, FindsTheActiveScenesInstanceAndFollowsSceneChanges) {
+    Runtime rt(Options());
+    EXPECT_EQ(Manager::Instance(), nullptr);
+    ASSERT_TRUE(rt.LoadSceneFromJson(SceneWith("first"), "first"));
+    ASSERT_NE(Manager::Instance(), nullptr);
+    EXPECT_EQ(Manager::Instance()->label, "first");
+    ASSERT_TRUE(rt.LoadSceneFromJson(SceneWith("second"), "second"));
+    EXPECT_EQ(Manager::Instance()->label, "second");
+
+    // An inactive manager is not found; one kept across loads is, when the scene has none.
+    Manager::Instance()->gameObject().SetActive(false);
+    EXPECT_EQ(Manager::Instance(), nullptr);
+    ASSERT_TRUE(rt.LoadSceneFromJson(SceneWith("kept", true), "third"));
+    ASSERT_TRUE(rt.LoadSceneFromJson({{"objects", nlohmann::json::array()}}, "empty"));
+    ASSERT_NE(Manager::Instance(), nullptr);
+    EXPECT_EQ(Manager::Instance()->label, "kept");
+}
+
+TEST(SingleInstance, AFreshRuntimeSeesNothingOfThePreviousOne) {
+    {
+        Runtime first(Options());
+        ASSERT_TRUE(first.LoadSceneFromJson(SceneWith("old", true), "old"));
+        ASSERT_NE(Manager::Instance(), nullptr);
+    }
+    EXPECT_EQ(Runtime::Current(), nullptr);
+    Runtime second(Options());
+    EXPECT_EQ(Runtime::Current(), &second);
+    EXPECT_EQ(Manager::Instance(), nullptr);
+}
+
+// A fixture that replaces its runtime builds the new one before the old one goes: the current
+// runtime must never be one that was destroyed.
+TEST(SingleInstance, RuntimesDestroyedOutOfOrderLeaveNoDanglingCurrent) {
+    auto rt = std::make_unique<Runtime>(Options());
+    Runtime* older = rt.get();
+    rt = std::make_unique<Runtime>(Options());
+    EXPECT_EQ(Runtime::Current(), rt.get());
+    EXPECT_NE(Runtime::Current(), older);
+    rt.reset();
+    EXPECT_EQ(Runtime::Current(), nullptr);
+
+    auto a = std::make_unique<Runtime>(Options());
+    auto b = std::make_unique<Runtime>(Options());
+    ASSERT_TRUE(a->LoadSceneFromJson(SceneWith("a"), "a"));
+    ASSERT_TRUE(b->LoadSceneFromJson(SceneWith("b"), "b"));
+    EXPECT_EQ(Manager::Instance()->label, "b");
+    b.reset();
+    EXPECT_EQ(Runtime::Current(), a.get());
+    EXPECT_EQ(Manager::Instance()->label, "a");
+}
+
+}  // namespace
+}  // namespace fizz

@@ -1,0 +1,159 @@
+// Transforms: world values under rotated and scaled parents, Euler degrees against quaternions,
+// and reparenting that keeps (or not) the world pose.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Runtime.h"
+
+namespace fizz {
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, kEps) << what;
+    EXPECT_NEAR(actual.y, expected.y, kEps) << what;
+    EXPECT_NEAR(actual.z, expected.z, kEps) << what;
+}
+
+// The same rotation (q and -q are one rotation).
+void ExpectSameRotation(glm::quat a, glm::quat b, const std::string& what) {
+    EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.0f, kEps) << what;
+}
+
+class TransformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(rt.LoadSceneFromJson({{"objects", nlohmann::json::array()}}, "transforms"));
+    }
+    GameObject& Make(const std::string& name, Transform* parent = nullptr) {
+        return rt.activeScene()->CreateObject(name, parent);
+    }
+    Runtime rt;
+};
+
+TEST_F(TransformTest, WorldPositionUnderARotatedAndScaledParent) {
+    struct Case {
+        const char* what;
+        glm::vec3 parentPosition, parentEuler, parentScale, childLocal, expectedWorld;
+    };
+    const Case cases[] = {
+        {"moved only", {1, 2, 3}, {0, 0, 0}, {1, 1, 1}, {1, 0, 0}, {2, 2, 3}},
+        {"turned 90 about up: +X goes to -Z", {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, -1}},
+        {"scaled, turned and moved", {10, 0, 0}, {0, 90, 0}, {2, 2, 2}, {1, 0, 1}, {12, 0, -2}},
+        {"scale applies before the turn", {0, 0, 0}, {0, 0, 90}, {1, 3, 1}, {0, 1, 0}, {-3, 0, 0}},
+        {"pitched down 90: +Z goes to -Y", {0, 5, 0}, {90, 0, 0}, {1, 1, 1}, {0, 0, 1}, {0, 4, 0}},
+    };
+    for (const Case& c : cases) {
+        GameObject& parent = Make("parent");
+        GameObject& child = Make("child", &parent.transform());
+        parent.transform().SetLocalPosition(c.parentPosition);
+        parent.transform().SetLocalEulerAngles(c.parentEuler);
+        parent.transform().SetLocalScale(c.parentScale);
+        child.transform().SetLocalPosition(c.childLocal);
+        ExpectNear(child.transform().position(), c.expectedWorld, c.what);
+        // Setting the world position back lands on the same local one.
+        child.transform().SetPosition(c.expectedWorld);
+        ExpectNear(child.transform().localPosition(), c.childLocal, std::string(c.what) + " (set back)");
+        ExpectNear(parent.transform().InverseTransformPoint(c.expectedWorld), c.childLocal,
+                   std::string(c.what) + " (inverse)");
+    }
+}
+
+TEST_F(TransformTest, EulerDegreesTurnZThenXThenY) {
+    // Pitch 90 then yaw 90: the nose points down and the right side ends up facing -Z. Turning in
+    // the other order would leave the right side pointing up.
+    GameObject& o = Make("o");
+    o.transform().SetLocalEulerAngles({90, 90, 0});
+    ExpectNear(o.transform().forward(), {0, -1, 0}, "forward");
+    ExpectNear(o.transform().right(), {0, 0, -1}, "right");
+    ExpectSameRotation(o.transform().localRotation(),
+                       glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) *
+                           glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)),
+                       "as a quaternion");
+}
+
+TEST_F(TransformTest, EulerDegreesReadBackWrappedToZeroTo360) {
+    struct Case {
+        glm::vec3 set, read;
+    };
+    const Case cases[] = {
+        {{30, 45, 60}, {30, 45, 60}},
+        {{-90, 0, 0}, {270, 0, 0}},
+        {{0, 370, -10}, {0, 10, 350}},
+        {{10, 200, 0}, {10, 200, 0}},
+    };
+    for (const Case& c : cases) {
+        GameObject& o = Make("o");
+        o.transform().SetLocalEulerAngles(c.set);
+        ExpectNear(o.transform().localEulerAngles(), c.read, "euler");
+    }
+    // Straight down is a gimbal lock: the angles may differ, the rotation may not.
+    GameObject& o = Make("locked");
+    o.transform().SetLocalEulerAngles({90, 30, 0});
+    glm::quat q = o.transform().localRotation();
+    o.transform().SetLocalEulerAngles(o.transform().localEulerAngles());
+    ExpectSameRotation(o.transform().localRotation(), q, "gimbal lock");
+}
+
+TEST_F(TransformTest, WorldRotationAndScaleComposeThroughParents) {
+    GameObject& grand = Make("grand");
+    GameObject& parent = Make("parent", &grand.transform());
+    GameObject& child = Make("child", &parent.transform());
+    grand.transform().SetLocalScale({2, 3, 4});
+    parent.transform().SetLocalEulerAngles({0, 90, 0});
+    child.transform().SetLocalEulerAngles({0, 90, 0});
+    child.transform().SetLocalScale({0.5f, 1, 2});
+    ExpectNear(child.transform().eulerAngles(), {0, 180, 0}, "world euler");
+    ExpectNear(child.transform().lossyScale(), {1, 3, 8}, "world scale");
+    child.transform().SetEulerAngles({0, 45, 0});
+    ExpectNear(child.transform().localEulerAngles(), {0, 315, 0}, "local from world");
+}
+
+TEST_F(TransformTest, ReparentingKeepsTheWorldPoseOrTheLocalOneWhenAsked) {
+    GameObject& a = Make("a");
+    GameObject& b = Make("b");
+    a.transform().SetLocalPosition({5, 0, 0});
+    a.transform().SetLocalEulerAngles({0, 90, 0});
+    a.transform().SetLocalScale(glm::vec3(2));
+    b.transform().SetLocalPosition({1, 1, 1});
+    b.transform().SetLocalEulerAngles({0, 30, 0});
+
+    b.transform().SetParent(&a.transform());
+    ExpectNear(b.transform().position(), {1, 1, 1}, "kept world position");
+    ExpectNear(b.transform().eulerAngles(), {0, 30, 0}, "kept world rotation");
+    ExpectNear(b.transform().lossyScale(), {1, 1, 1}, "kept world scale");
+    ExpectNear(b.transform().localScale(), glm::vec3(0.5f), "local scale compensates");
+    EXPECT_EQ(a.transform().childCount(), 1);
+    EXPECT_EQ(a.transform().GetChild(0), &b.transform());
+    EXPECT_EQ(rt.activeScene()->RootIndexOf(&b), -1);
+
+    // Detaching to the scene root keeps the world pose too.
+    b.transform().DetachFromParent();
+    EXPECT_EQ(b.transform().parent(), nullptr);
+    EXPECT_EQ(a.transform().childCount(), 0);
+    EXPECT_GE(rt.activeScene()->RootIndexOf(&b), 0);
+    ExpectNear(b.transform().position(), {1, 1, 1}, "detached position");
+    ExpectNear(b.transform().eulerAngles(), {0, 30, 0}, "detached rotation");
+
+    // Without keeping the world pose the local values stay as they are.
+    b.transform().SetParent(&a.transform(), false);
+    ExpectNear(b.transform().localPosition(), {1, 1, 1}, "kept local");
+    ExpectNear(b.transform().position(), {7, 2, -2}, "moved with the parent");
+}
+
+TEST_F(TransformTest, AParentCannotBecomeItsOwnDescendant) {
+    GameObject& a = Make("a");
+    GameObject& b = Make("b", &a.transform());
+    GameObject& c = Make("c", &b.transform());
+    a.transform().SetParent(&c.transform());
+    EXPECT_EQ(a.transform().parent(), nullptr);
+    EXPECT_TRUE(c.transform().IsChildOf(a.transform()));
+    EXPECT_EQ(b.transform().Find("c"), &c.transform());
+    EXPECT_EQ(c.transform().GetSiblingIndex(), 0);
+}
+
+}  // namespace
+}  // namespace fizz
