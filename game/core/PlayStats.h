@@ -1,0 +1,35 @@
+// What happened in the running restaurant, counted for the simulator's report and the pacing
+// reports: customers called and served, money paid by stations, upgrades bought, cleanings.
+// Not saved: it counts one run of one scene.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+
+namespace fizz {
+
+class PlayStats final : public SceneService {
+public:
+    explicit PlayStats(Scene&) {}
+
+    // The active scene's counters, or null without a running scene.
+    static PlayStats* Current() {
+        Runtime* rt = Runtime::Current();
+        Scene* scene = rt ? rt->activeScene() : nullptr;
+        return scene ? &scene->Service<PlayStats>() : nullptr;
+    }
+
+    int64_t customersCalled = 0;  // customers the stand called in
+    int64_t passersBy = 0;        // people sent along the street
+    int64_t served = 0;           // customers who paid at a table
+    int64_t paid = 0;             // money paid by stations
+    int64_t cleanings = 0;        // burger tables cleaned
+    int64_t upgrades = 0;         // station upgrades bought
+    std::map<std::string, int> levels;  // level per station kind, by its track's name
+};
+
+}  // namespace fizz

@@ -1,0 +1,148 @@
+// The track's load, save and level-up. Every price, revenue and time step stays in 32-bit float
+// and the ceiling is taken of the float product: 100 x 1.2 is 120.0000076 and so costs 121.
+#include "game/progression/UpgradeProcessable.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "engine/core/Runtime.h"
+#include "game/core/SceneKeys.h"
+
+namespace fizz {
+
+UpgradeProcessable::UpgradeProcessable(std::string playerPref,
+                                       const std::vector<UpgradeSpesification>& upgradeSpesifications,
+                                       const UpgradeData& upgradeData)
+    : ContentName(upgradeData.ContentName),
+      totalStarCount(upgradeData.TotalStarCount),
+      PlayerPrefName(std::move(playerPref)),
+      data(&upgradeData),
+      spesifications(upgradeSpesifications),
+      baseRevenueAmount(upgradeData.baseRevenueAmount),
+      basePrice(upgradeData.basePirce),
+      baseWorkTime(upgradeData.baseWorkTime),
+      baseCustomerWorkTime(upgradeData.baseCustomerWorkTime) {
+    const std::string scene = std::to_string(CurrentSceneNumber());
+    levelKey_ = PlayerPrefName + levelTag + scene;
+    moneyKey_ = PlayerPrefName + moneyUpgrade + scene;
+    workKey_ = PlayerPrefName + workSpeed + scene;
+    starKey_ = PlayerPrefName + starCountTag + scene;
+    priceKey_ = PlayerPrefName + upgrPriceTag + scene;
+    customerKey_ = PlayerPrefName + customerTimeTag + scene;
+    Load();
+}
+
+void UpgradeProcessable::Load() {
+    if (Runtime* rt = Runtime::Current()) {
+        PrefsStore& prefs = rt->prefs();
+        Level = prefs.GetInt(levelKey_, 1);
+        revenueAmount = prefs.GetFloat(moneyKey_, static_cast<float>(baseRevenueAmount));
+        workTime = prefs.GetFloat(workKey_, baseWorkTime);
+        starCount = prefs.GetInt(starKey_, 0);
+        upgradePrice = prefs.GetFloat(priceKey_, static_cast<float>(basePrice));
+        customerTime = prefs.GetFloat(customerKey_, baseCustomerWorkTime);
+    } else {
+        Level = 1;
+        revenueAmount = static_cast<float>(baseRevenueAmount);
+        workTime = baseWorkTime;
+        starCount = 0;
+        upgradePrice = static_cast<float>(basePrice);
+        customerTime = baseCustomerWorkTime;
+    }
+    Save();
+}
+
+void UpgradeProcessable::Save() {
+    Runtime* rt = Runtime::Current();
+    if (!rt) return;
+    PrefsStore& prefs = rt->prefs();
+    prefs.SetFloat(moneyKey_, revenueAmount);
+    prefs.SetFloat(workKey_, workTime);
+    prefs.SetInt(levelKey_, Level);
+    prefs.SetFloat(priceKey_, upgradePrice);
+    prefs.SetInt(starKey_, starCount);
+    prefs.SetFloat(customerKey_, customerTime);
+}
+
+float UpgradeProcessable::Factor(const std::vector<float>& factors, const char* what) const {
+    if (starCount >= 0 && static_cast<size_t>(starCount) < factors.size())
+        return factors[static_cast<size_t>(starCount)];
+    // Designer data too short for this star count (or a damaged saved star count): keep going
+    // with the nearest entry instead of reading past the array.
+    if (!shortFactorsReported_) {
+        shortFactorsReported_ = true;
+        if (Runtime* rt = Runtime::Current())
+            rt->console().Log(
+                fmt::format("Upgrade track {}: {} has no entry for star count {} ({} entries); using the "
+                            "nearest one",
+                            PlayerPrefName, what, starCount.get(), factors.size()));
+    }
+    if (factors.empty()) return 1.0f;
+    return starCount < 0 ? factors.front() : factors.back();
+}
+
+void UpgradeProcessable::Upgrade() {
+    Level = Level + 1;
+    OnLevelChanged.Raise();
+
+    upgradePrice = GetCeilingValue(upgradePrice *
+                                   Factor(data->priceMultiplierByStarCount, "priceMultiplierByStarCount"));
+    revenueAmount = GetCeilingValue(
+        revenueAmount * Factor(data->revenueMultiplierByStarCount, "revenueMultiplierByStarCount"));
+
+    for (const UpgradeSpesification& row : spesifications) {
+        if (row.LevelToGet != Level) continue;
+        if (row.RevenueAmountMultiplier != 0.0f)
+            revenueAmount = GetCeilingValueFloat(row.RevenueAmountMultiplier * revenueAmount);
+        if (row.PriceAmountMultiplier != 0.0f)
+            upgradePrice = GetCeilingValueFloat(row.PriceAmountMultiplier * upgradePrice);
+        if (row.WorkSpeedMultiplier != 0.0f) workTime = row.WorkSpeedMultiplier * workTime;
+    }
+
+    for (int32_t position : data->StarPositions) {
+        if (position != Level) continue;
+        starCount = starCount + 1;
+        OnStarChanged.Raise();
+    }
+
+    Save();
+}
+
+void UpgradeProcessable::ProfitUpgrade(float multiplier) {
+    // Only the whole part counts: 1.5 leaves the revenue as it is, 2.9 doubles it.
+    revenueAmount = std::trunc(multiplier) * revenueAmount;
+    Save();
+}
+
+void UpgradeProcessable::SpeedUpgrade(float /*multiplier*/) {
+    // Always halves, whatever the offer's figure.
+    workTime = workTime * 0.5f;
+    Save();
+}
+
+bool UpgradeProcessable::isMaxed() const { return Level == data->MaxLevel; }
+
+float UpgradeProcessable::SliderFillAmount() const {
+    const std::vector<int32_t>& positions = data->StarPositions;
+    const int32_t level = Level;
+    const int32_t maxLevel = data->MaxLevel;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const int32_t s = positions[i];
+        if (level == 1) return 0.0f;
+        if (s == level && level != maxLevel) return 0.0f;
+        if (level == maxLevel) return 1.0f;
+        if (s > level) {
+            if (i == 0) return (1.0f / static_cast<float>(s)) * static_cast<float>(level);
+            const int32_t p = positions[i - 1];
+            return (1.0f / static_cast<float>(s - p)) * static_cast<float>(level - p);
+        }
+    }
+    return 0.0f;
+}
+
+float UpgradeProcessable::GetCeilingValue(float t) { return std::ceil(t); }
+
+float UpgradeProcessable::GetCeilingValueFloat(float t) { return std::ceil(t); }
+
+}  // namespace fizz

@@ -1,0 +1,179 @@
+// The wallet: load by truncation of the saved float, the one-time starting amount per scene
+// across runs, the order of its announcements, its label and the developer's Space key.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
+#include "engine/widgets/Widgets.h"
+#include "game/GameTypes.h"
+#include "game/core/EventManager.h"
+#include "game/core/MoneyHandler.h"
+
+namespace fizz {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+// Listens to every money event, as the panels, effects and sounds do.
+class MoneyRecorder : public Behaviour {
+public:
+    void Changed() { Write("Changed"); }
+    void Collected() { Write("Collected"); }
+    void Spent() { Write("Spend"); }
+    void WithPos(Transform* tr, int64_t amount) {
+        Write("WPos(" + (tr ? tr->gameObject().fileId : std::string("none")) + "," + std::to_string(amount) +
+              ")");
+    }
+
+protected:
+    void OnEnable() override {
+        EventManager* bus = EventManager::Instance();
+        bus->OnMoneyChanged.Subscribe(this, &MoneyRecorder::Changed);
+        bus->OnMoneyCollected.Subscribe(this, &MoneyRecorder::Collected);
+        bus->OnMoneySpend.Subscribe(this, &MoneyRecorder::Spent);
+        bus->OnMoneyChangedWPos.Subscribe(this, &MoneyRecorder::WithPos);
+    }
+
+private:
+    void Write(const std::string& line) {
+        if (journal) journal->push_back(line);
+    }
+};
+
+void RegisterTestTypes(TypeRegistry& r) {
+    RegisterGameTypes(r);
+    r.Behaviour<MoneyRecorder>("MoneyRecorder");
+}
+
+nlohmann::json WalletScene(int startingAmount) {
+    return {{"objects",
+             {{{"id", "bus"}, {"behaviours", {{{"type", "EventManager"}}}}},
+              {{"id", "label"}, {"behaviours", {{{"type", "Label"}}}}},
+              {{"id", "wallet"},
+               {"behaviours",
+                {{{"type", "MoneyHandler"},
+                  {"fields", {{"moneyTm", "@label"}, {"firstTimeMoneyAmount", startingAmount}}}}}}},
+              {{"id", "recorder"}, {"behaviours", {{{"type", "MoneyRecorder"}}}}}}}};
+}
+
+// One run of the game on a shared store: a runtime with the wallet scene loaded as scene `number`.
+struct GameRun {
+    GameRun(std::shared_ptr<PrefsStore> store, int number, std::vector<std::string>& log,
+            int startingAmount = 500) {
+        journal = &log;
+        RuntimeOptions options;
+        options.prefs = std::move(store);
+        options.registerTypes = RegisterTestTypes;
+        rt = std::make_unique<Runtime>(options);
+        ok = rt->LoadSceneFromJson(WalletScene(startingAmount), "wallet.json", nullptr, number);
+        wallet = MoneyHandler::Instance();
+    }
+    ~GameRun() { journal = nullptr; }
+    const std::string& label() const {
+        return rt->activeScene()->FindByFileId("label")->GetComponent<Label>()->text;
+    }
+    std::unique_ptr<Runtime> rt;
+    MoneyHandler* wallet = nullptr;
+    bool ok = false;
+};
+
+using Log = std::vector<std::string>;
+
+TEST(Wallet, StartingAmountIsGivenOncePerScene) {
+    auto store = std::make_shared<MemoryPrefsStore>();
+    Log log;
+    {
+        GameRun first(store, 1, log);
+        ASSERT_TRUE(first.ok);
+        EXPECT_EQ(first.wallet->Money(), 500);
+        EXPECT_EQ(log, (Log{"Changed", "Changed", "Collected"}));
+        EXPECT_EQ(first.label(), "500");
+        EXPECT_EQ(store->GetInt("FirstTimeMoney11", 0), 1);
+        EXPECT_EQ(store->GetFloat("MoneyReal1", -1.0f), 500.0f);
+    }
+    log.clear();
+    {
+        GameRun second(store, 1, log);
+        EXPECT_EQ(second.wallet->Money(), 500);
+        EXPECT_EQ(log, (Log{"Changed"}));
+        EXPECT_EQ(second.label(), "500");
+    }
+    log.clear();
+    {
+        // Another restaurant: its own balance and its own first-play flag.
+        GameRun other(store, 2, log, 70);
+        EXPECT_EQ(other.wallet->Money(), 70);
+        EXPECT_EQ(store->GetFloat("MoneyReal2", -1.0f), 70.0f);
+        EXPECT_EQ(store->GetFloat("MoneyReal1", -1.0f), 500.0f);
+        EXPECT_TRUE(store->HasKey("FirstTimeMoney12"));
+    }
+}
+
+TEST(Wallet, CollectsAndSpendsAnnounceInOrder) {
+    Log log;
+    GameRun run(std::make_shared<MemoryPrefsStore>(), 1, log);
+    log.clear();
+    Transform* where = &run.rt->activeScene()->FindByFileId("label")->transform();
+    run.wallet->MoneyCollected(where, 1750);
+    EXPECT_EQ(log, (Log{"Changed", "Collected", "WPos(label,1750)"}));
+    EXPECT_EQ(run.label(), "2.3K");
+    log.clear();
+    run.wallet->MoneyCollected(25);
+    EXPECT_EQ(log, (Log{"Changed", "Collected"}));
+    log.clear();
+    // Nothing refuses a spend: the balance goes negative and the label shows it plainly.
+    run.wallet->MoneySpend(3475);
+    EXPECT_EQ(log, (Log{"Changed", "Spend"}));
+    EXPECT_EQ(run.wallet->Money(), -1200);
+    EXPECT_EQ(run.label(), "-1200");
+    EXPECT_EQ(run.rt->prefs().GetFloat("MoneyReal1", 0.0f), -1200.0f);
+}
+
+TEST(Wallet, BalanceComesBackThroughTheSavedFloat) {
+    auto store = std::make_shared<MemoryPrefsStore>();
+    Log log;
+    {
+        GameRun run(store, 1, log, 0);
+        run.wallet->MoneyCollected(16777217);
+    }
+    GameRun again(store, 1, log, 0);
+    EXPECT_EQ(again.wallet->Money(), 16777216);
+
+    struct Case {
+        float saved;
+        int64_t balance;
+    };
+    const Case cases[] = {
+        {2.9f, 2},
+        {-7.9f, -7},
+        {1.0e30f, std::numeric_limits<int64_t>::max()},
+        {-1.0e30f, std::numeric_limits<int64_t>::min()},
+        {std::nanf(""), 0},
+    };
+    for (const Case& c : cases) {
+        auto s = std::make_shared<MemoryPrefsStore>();
+        s->SetFloat("MoneyReal3", c.saved);
+        s->SetInt("FirstTimeMoney13", 1);
+        GameRun run(s, 3, log);
+        EXPECT_EQ(run.wallet->Money(), c.balance) << c.saved;
+    }
+}
+
+TEST(Wallet, SpaceKeyGrantsTheDebugAmountOnce) {
+    Log log;
+    GameRun run(std::make_shared<MemoryPrefsStore>(), 1, log);
+    run.rt->input().FeedKey(Key::Space, true);
+    run.rt->Frame(1.0f / 60.0f);
+    EXPECT_EQ(run.wallet->Money(), 500 + 232242212);
+    EXPECT_EQ(run.label(), "232.2M");
+    run.rt->Frame(1.0f / 60.0f);  // still held: no second grant
+    EXPECT_EQ(run.wallet->Money(), 500 + 232242212);
+}
+
+}  // namespace
+}  // namespace fizz
