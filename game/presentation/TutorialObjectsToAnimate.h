@@ -1,0 +1,16 @@
+// An object a tutorial step pops in, with the scale it grows to.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace fizz {
+
+struct TutorialObjectsToAnimate {
+    Ref<GameObject> objectToAnimate;
+    glm::vec3 animateScale{1.0f};
+};
+
+}  // namespace fizz

@@ -1,0 +1,32 @@
+// The unlock and level-end actions: one bus raise each, on the bus of the scene running them.
+#include "game/progression/ProgressActions.h"
+
+#include "game/core/EventManager.h"
+
+namespace fizz {
+
+// With no bus in the scene nobody could listen, so an action then has no effect.
+
+void LevelEndAction::OnActionChanged() {
+    if (EventManager* bus = EventManager::Instance()) bus->EndCurrentLevel();
+}
+void UnlockCokeTableAction::OnActionChanged() {
+    if (EventManager* bus = EventManager::Instance()) bus->CokeTableUnlocked();
+}
+void UnlockCustomerStand::OnActionChanged() {
+    if (EventManager* bus = EventManager::Instance()) bus->UnlockCustomerStand();
+}
+void UnlockMapButton::OnActionChanged() {
+    if (EventManager* bus = EventManager::Instance()) bus->MapButtonUnlocked();
+}
+void UnlockRoomAction::OnActionChanged() {
+    if (EventManager* bus = EventManager::Instance()) bus->UnlockBurgerTable();
+}
+void UnlockTableFries::OnActionChanged() {
+    if (EventManager* bus = EventManager::Instance()) bus->UnlockFriesTable();
+}
+void UnlockWorkerAction::OnActionChanged() {
+    if (EventManager* bus = EventManager::Instance()) bus->UnlockWorker();
+}
+
+}  // namespace fizz

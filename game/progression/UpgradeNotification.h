@@ -1,0 +1,13 @@
+// The change action that does nothing itself: it exists to carry a milestone's notice text.
+#pragma once
+
+#include "game/progression/OnChangeAction.h"
+
+namespace fizz {
+
+class UpgradeNotification final : public OnChangeAction {
+public:
+    void OnActionChanged() override {}
+};
+
+}  // namespace fizz

@@ -1,0 +1,52 @@
+// The registry of a restaurant scene: the enabled stations, the demand kinds on offer with their
+// catalogue rows, and the enabled station upgrade controllers.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "game/core/DemandableType.h"
+#include "game/simulation/DemandableTypeData.h"
+
+namespace fizz {
+
+class ProcessableBaseClass;
+class ButtonBaseClass;
+
+class ManagerHolder : public Behaviour {
+public:
+    static ManagerHolder* Instance();
+
+    DemandableType sceneFirstDmndType = DemandableType::nullType;
+    // The enabled stations, in the order in which they were enabled; agents scan it front to back.
+    std::vector<Ref<ProcessableBaseClass>> processableManagers;
+    std::vector<DemandableTypeData> demandables;
+    // Rows of `demandables` on offer now, in the order they were added. They point into the
+    // catalogue, which is scene data and never resized while the scene runs.
+    std::vector<const DemandableTypeData*> currentDemandables;
+    std::vector<Ref<ButtonBaseClass>> currentProcessableUpgraders;
+
+    void AddDemand(DemandableType type);
+    void RemoveDemand(DemandableType type);
+    // A random row on offer whose kind is not nullType, every such row equally likely; null (with
+    // a console line) when none is on offer, where drawing again and again would never end.
+    const DemandableTypeData* SelectDemand();
+    // The first row on offer of that kind, or null.
+    const DemandableTypeData* GetDemandData(DemandableType type) const;
+
+    void AddProcessables(ProcessableBaseClass* processable);
+    void RemoveProcessable(ProcessableBaseClass* processable);
+    void AddProcessableUpgrader(ButtonBaseClass* upgrader);
+    void RemoveProcessableUpgrader(ButtonBaseClass* upgrader);
+    // The registered controllers' current upgrade prices, each truncated, summed in float.
+    float GetCurrentPayments() const;
+
+protected:
+    void Start() override;
+
+private:
+    bool warnedNoDemand_ = false;
+};
+
+}  // namespace fizz

@@ -1,0 +1,99 @@
+// The station's timed process, arrivals, payment and registration.
+#include "game/simulation/ProcessableBaseClass.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Runtime.h"
+#include "game/core/MoneyHandler.h"
+#include "game/core/RewardedStrings.h"
+#include "game/progression/UpgradeProcessable.h"
+#include "game/simulation/ManagerHolder.h"
+#include "game/simulation/MoneyAmount.h"
+
+namespace fizz {
+
+ProcessableBaseClass::~ProcessableBaseClass() = default;
+
+void ProcessableBaseClass::Awake() {
+    if (ManagerHolder* registry = ManagerHolder::Instance()) registry->AddDemand(demandableType);
+}
+
+void ProcessableBaseClass::Construct() {
+    if (ManagerHolder* registry = ManagerHolder::Instance()) registry->AddProcessables(this);
+}
+
+void ProcessableBaseClass::Destruct() {
+    if (ManagerHolder* registry = ManagerHolder::Instance()) registry->RemoveProcessable(this);
+}
+
+void ProcessableBaseClass::OnCustomerArrives() {
+    if (!needWorker) {
+        SwitchState(ProcessableStates::OnCustomerUpdate);
+        OnProcessStart();
+    } else {
+        SwitchState(ProcessableStates::WaitingWorkerState);
+    }
+}
+
+void ProcessableBaseClass::OnWorkerArrives() {
+    OnProcessStart();
+    OnWorkerArrivesEvent.Raise();
+    SwitchState(ProcessableStates::OnWorkerUpdate);
+}
+
+void ProcessableBaseClass::OnProcessStart() {
+    if (Image* slider = processSlider.get()) {
+        slider->SetFillAmount(0.0f);
+        slider->gameObject().SetActive(true);
+    }
+}
+
+void ProcessableBaseClass::OnProcessEnd() {
+    if (Image* slider = processSlider.get()) slider->gameObject().SetActive(false);
+}
+
+void ProcessableBaseClass::OnProcessUpdate() {
+    const bool onWorkTime =
+        currentState == ProcessableStates::OnUpdate || currentState == ProcessableStates::OnWorkerUpdate;
+    if (!onWorkTime && currentState != ProcessableStates::OnCustomerUpdate) return;
+    if (!upgradeData) {
+        if (!warnedNoTrack_) {
+            runtime().console().Log(fmt::format(
+                "Station \"{}\" runs a process without an upgrade track; it waits until it gets one",
+                gameObject().name));
+            warnedNoTrack_ = true;
+        }
+        return;
+    }
+    const float duration = onWorkTime ? upgradeData->workTime : upgradeData->customerTime;
+    timer += time().deltaTime;
+    // A duration of 0 or less completes at once; its fill shows full rather than a division by 0.
+    if (Image* slider = processSlider.get()) slider->SetFillAmount(duration > 0.0f ? timer / duration : 1.0f);
+    if (timer >= duration) {
+        timer = 0.0f;
+        // The subscribers still see the process state; OnProcessEnd picks the next one after them.
+        OnProcessComplete.Raise();
+        OnProcessEnd();
+    }
+}
+
+void ProcessableBaseClass::Pay() {
+    if (!isRevenueProcessable) return;
+    if (!upgradeData) {
+        runtime().console().Log(
+            fmt::format("Station \"{}\" has no upgrade track; nothing is paid", gameObject().name));
+        return;
+    }
+    const float product = upgradeData->revenueAmount * RewardedStrings::PriceMultiplier;
+    if (MoneyHandler* wallet = MoneyHandler::Instance())
+        wallet->MoneyCollected(payPosition.get(), TruncateToMoney(product));
+}
+
+void ProcessableBaseClass::GetRandomDemandable() {
+    const DemandableTypeData* row = nullptr;
+    if (ManagerHolder* registry = ManagerHolder::Instance()) row = registry->SelectDemand();
+    // No kind on offer: the customer takes on no demand and goes home.
+    nextDemandableType = row ? row->demandableType : DemandableType::nullType;
+}
+
+}  // namespace fizz

@@ -1,0 +1,79 @@
+// The base of every station (the tables and the customer stand): its state machine, the timed
+// process shown by a progress fill, the payment into the wallet and its place in the registry.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/widgets/Widgets.h"
+#include "game/core/CallbackList.h"
+#include "game/core/DemandableType.h"
+#include "game/simulation/ProcessableData.h"
+#include "game/simulation/ProcessableStates.h"
+
+namespace fizz {
+
+class UpgradeProcessable;
+
+class ProcessableBaseClass : public Behaviour {
+public:
+    ~ProcessableBaseClass() override = 0;
+
+    // Elapsed time of the running process. Only completion resets it, so a process that was
+    // interrupted resumes from here when a process state is entered again.
+    float timer = 0.0f;
+    float workTime = 5.0f;  // read by nothing: the durations come from the track
+    Ref<Transform> payPosition;
+    bool isRevenueProcessable = false;
+    DemandableType demandableType = DemandableType::nullType;
+    DemandableType nextDemandableType = DemandableType::nullType;
+    ProcessableData data;
+    Ref<Image> processSlider;
+    bool needWorker = false;
+    ProcessableStates currentState = ProcessableStates::Empty;
+    CallbackList<> OnWorkerArrivesEvent;
+    CallbackList<> OnProcessComplete;
+    // The track of this station's kind, shared by all stations of the kind and by the kind's
+    // upgrade controller, which makes it (the stand makes its own). Shared ownership, so a
+    // station never reads a track that has gone.
+    std::shared_ptr<UpgradeProcessable> upgradeData;
+
+    virtual void OnCustomerArrives();
+    virtual void OnWorkerArrives();
+    virtual void OnProcessStart();
+    // Advances the timed process by one frame; the duration is read anew each time.
+    virtual void OnProcessUpdate();
+    virtual void OnProcessEnd();
+
+    void Pay();
+    // Sets the state whatever it was: no transition is checked.
+    void SwitchState(ProcessableStates nextState) { currentState = nextState; }
+    void OnSelected() { SwitchState(ProcessableStates::OnTheWayState); }
+    void Construct();
+    void Destruct();
+
+    const ProcessableData& GetProcessableData() const { return data; }
+    DemandableType GetDemandableType() const { return demandableType; }
+    ProcessableStates GetState() const { return currentState; }
+    DemandableType GetNextDemandableType() const { return nextDemandableType; }
+    void GetRandomDemandable();
+    void InitializeData(std::shared_ptr<UpgradeProcessable> track) { upgradeData = std::move(track); }
+
+protected:
+    // Created: brings the station's kind into the demands on offer. The customer stand has a
+    // creation step of its own and overrides this without calling it.
+    void Awake() override;
+    // Enabled and disabled: the registry lists exactly the enabled stations.
+    void OnEnable() override { Construct(); }
+    void OnDisable() override { Destruct(); }
+    // Each frame the process advances; a station with more to do each frame overrides this.
+    void Update() override { OnProcessUpdate(); }
+
+private:
+    bool warnedNoTrack_ = false;
+};
+
+}  // namespace fizz

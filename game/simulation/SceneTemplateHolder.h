@@ -1,0 +1,16 @@
+// The scene's customer template, which the customer stand copies into its pool.
+#pragma once
+
+#include "engine/core/Asset.h"
+#include "engine/core/Behaviour.h"
+
+namespace fizz {
+
+class SceneTemplateHolder : public Behaviour {
+public:
+    static SceneTemplateHolder* Instance();
+
+    const Template* CustomerTemplate = nullptr;
+};
+
+}  // namespace fizz
