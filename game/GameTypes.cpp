@@ -8,6 +8,8 @@ void RegisterUpgradeTrackTypes(TypeRegistry& registry);
 void RegisterSimulationTypes(TypeRegistry& registry);
 void RegisterChangeActionTypes(TypeRegistry& registry);
 void RegisterTutorialTypes(TypeRegistry& registry);
+void RegisterEffectsInputTypes(TypeRegistry& registry);
+void RegisterShellTypes(TypeRegistry& registry);
 
 void RegisterGameTypes(TypeRegistry& registry) {
     RegisterCoreTypes(registry);
@@ -15,6 +17,8 @@ void RegisterGameTypes(TypeRegistry& registry) {
     RegisterSimulationTypes(registry);
     RegisterChangeActionTypes(registry);
     RegisterTutorialTypes(registry);
+    RegisterEffectsInputTypes(registry);
+    RegisterShellTypes(registry);
 }
 
 }  // namespace fizz

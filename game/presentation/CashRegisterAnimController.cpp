@@ -1,0 +1,40 @@
+// The cash register's replay on every collection of money, and its developer key.
+#include "game/presentation/CashRegisterAnimController.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Runtime.h"
+#include "game/core/EventManager.h"
+
+namespace fizz {
+
+void CashRegisterAnimController::Awake() {
+    anim = gameObject().GetComponent<Animator>();
+    if (!anim)
+        runtime().console().Log(fmt::format(
+            "CashRegisterAnimController on \"{}\": no Animator on the object; the register does not animate",
+            gameObject().name));
+}
+
+void CashRegisterAnimController::OnEnable() {
+    bus_ = EventManager::Instance();
+    if (bus_) bus_->OnMoneyCollected.Subscribe(this, &CashRegisterAnimController::PlayOpenCloseAnim);
+}
+
+void CashRegisterAnimController::OnDisable() {
+    if (EventManager* bus = bus_.get())
+        bus->OnMoneyCollected.Unsubscribe(this, &CashRegisterAnimController::PlayOpenCloseAnim);
+    bus_ = nullptr;
+}
+
+void CashRegisterAnimController::Update() {
+    if (runtime().input().GetKeyDown(Key::Y)) PlayOpenCloseAnim();
+}
+
+void CashRegisterAnimController::PlayOpenCloseAnim() {
+    transform().SetLocalEulerAngles(localRotStart);
+    transform().SetLocalPosition(localStartPos);
+    if (Animator* a = anim.get()) a->Play(kCashState);
+}
+
+}  // namespace fizz

@@ -1,0 +1,56 @@
+// The coin counters' level preparation, count-up and save.
+#include "game/shell/LevelData.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/tween/Tweens.h"
+#include "game/core/EventManager.h"
+
+namespace fizz {
+
+std::string LevelData::CoinLabelText(float coin) { return fmt::format("{}", coin); }
+
+void LevelData::OnEnable() {
+    bus_ = EventManager::Instance();
+    if (bus_) bus_->OnPrepareLevel.Subscribe(this, &LevelData::PrepareLevel);
+}
+
+void LevelData::OnDisable() {
+    if (EventManager* bus = bus_.get()) bus->OnPrepareLevel.Unsubscribe(this, &LevelData::PrepareLevel);
+    bus_ = nullptr;
+}
+
+void LevelData::PrepareLevel() {
+    if (Label* label = CoinText.get()) label->text = CoinLabelText(Coin);
+    InGameCoin = 0.0f;
+}
+
+void LevelData::SaveDatas() {
+    PrefsStore& prefs = runtime().prefs();
+    prefs.SetFloat(fakeCoinKey, FakeCoin);
+    prefs.SetFloat(coinKey, Coin);
+    prefs.SetFloat(coinMultiplierKey, CoinMultiplier);
+    prefs.SetInt(levelKey, Level);
+    prefs.SetInt(myHavePackKey, MyHavePack);
+    prefs.SetInt(myHavePackMaxKey, MyHavePackMax);
+}
+
+void LevelData::CoinPlusDelay() {
+    InGameCoin = Coin;
+    Ref<LevelData> self = this;
+    runtime()
+        .tweens()
+        .Float(
+            Coin, FakeCoin, kCountUpSeconds,
+            [self](float v) {
+                if (self) self->Coin = v;
+            },
+            this)
+        .SetEase(Ease::Flash)
+        .OnComplete([self] {
+            if (self) self->SaveDatas();
+        });
+}
+
+}  // namespace fizz
