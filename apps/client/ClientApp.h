@@ -1,0 +1,12 @@
+// The game client: opens the window (or an off-screen surface), runs the game's frames, feeds
+// the player's input in, draws and plays what the scene holds.
+#pragma once
+
+#include "apps/client/ClientOptions.h"
+
+namespace fizz::client {
+
+// Returns the process exit code: 0 after a normal run, 1 when something could not start.
+int RunClient(const ClientOptions& options);
+
+}  // namespace fizz::client

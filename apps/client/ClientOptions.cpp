@@ -1,0 +1,55 @@
+#include "apps/client/ClientOptions.h"
+
+#include <cstdio>
+
+#include "apps/fizzwright/Arguments.h"
+
+namespace fizz::client {
+
+const char* ClientUsage() {
+    return "usage: fizzwright-client [--scene N] [--frames F --screenshot FILE.png] [--size WxH] [--seed K]\n"
+           "                         [--script FILE.json] [--save FILE | --fresh] [--game PATH]\n"
+           "  Without --frames or --screenshot it opens a window and plays until it is closed.\n"
+           "  With them it renders off screen with a fixed step of 1/60 s and exits after F frames\n"
+           "  (default 1), writing the last frame to FILE.png.\n";
+}
+
+bool ParseClientOptions(const std::vector<std::string>& argList, ClientOptions& out, std::string& error) {
+    cli::Arguments args = cli::ParseArguments(
+        argList, {"--scene", "--frames", "--screenshot", "--size", "--seed", "--script", "--save", "--game"}, {"--fresh"});
+    long long scene = out.scene, frames = out.frames, seed = 0;
+    if (args.error.empty()) {
+        args.ReadInt("--scene", scene, 0, 1000000) && args.ReadInt("--frames", frames, 1, 100000000) &&
+            args.ReadInt("--seed", seed, 0, INT64_MAX);
+    }
+    if (args.error.empty()) {
+        if (auto size = args.Value("--size")) {
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(size->c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 16 || h < 16 ||
+                w > 8192 || h > 8192) {
+                args.error = "--size needs WIDTHxHEIGHT, each 16 to 8192 pixels (e.g. 540x960)";
+            } else {
+                out.size = {w, h};
+            }
+        }
+    }
+    if (args.error.empty() && args.Has("--fresh") && args.Value("--save")) args.error = "--fresh and --save exclude each other";
+    if (args.error.empty() && args.Value("--screenshot") && args.Value("--screenshot")->empty()) args.error = "--screenshot needs a file name";
+    if (!args.error.empty()) {
+        error = args.error;
+        return false;
+    }
+    out.scene = static_cast<int>(scene);
+    out.frames = frames;
+    out.seed = static_cast<unsigned long long>(seed);
+    if (auto v = args.Value("--screenshot")) out.screenshot = *v;
+    if (!out.screenshot.empty() && out.frames < 0) out.frames = 1;
+    if (auto v = args.Value("--script")) out.script = *v;
+    if (auto v = args.Value("--save")) out.save = *v;
+    out.fresh = args.Has("--fresh") || (out.headless() && out.save.empty());
+    out.contentRoot = cli::ContentRootFor(args, out.gameFile);
+    return true;
+}
+
+}  // namespace fizz::client

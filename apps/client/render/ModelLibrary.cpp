@@ -1,0 +1,131 @@
+#include "apps/client/render/ModelLibrary.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace fizz::client {
+namespace {
+
+using nlohmann::json;
+
+bool ReadVec3(const json& v, glm::vec3& out) {
+    if (!v.is_array() || v.size() != 3) return false;
+    for (size_t i = 0; i < 3; ++i) {
+        if (!v[i].is_number()) return false;
+        out[static_cast<glm::length_t>(i)] = v[i].get<float>();
+    }
+    return true;
+}
+
+bool ReadColor(const json& v, glm::vec4& out) {
+    if (v.is_string()) return ParseColor(v.get<std::string>(), out);
+    if (!v.is_array() || v.size() < 3 || v.size() > 4) return false;
+    glm::vec4 c{1.0f};
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) return false;
+        c[static_cast<glm::length_t>(i)] = v[i].get<float>();
+    }
+    out = c;
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool ParseColor(const std::string& text, glm::vec4& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    glm::vec4 c{1.0f};
+    for (size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
+        const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        c[static_cast<glm::length_t>(k)] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    out = c;
+    return true;
+}
+
+bool ModelLibrary::Parse(const std::string& file, const std::string& text, Model& out, std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    auto fail = [&](const std::string& pointer, const std::string& reason) {
+        errors.push_back(fmt::format("{}: {}: {}", file, pointer.empty() ? "/" : pointer, reason));
+    };
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        fail("", "not valid JSON");
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array()) {
+        fail("/parts", "expected an array of parts");
+        return false;
+    }
+    Model model;
+    if (doc.contains("shadowRadius")) {
+        if (doc["shadowRadius"].is_number()) model.shadowRadius = doc["shadowRadius"].get<float>();
+        else fail("/shadowRadius", "expected a number");
+    }
+    const auto& parts = doc["parts"];
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string at = fmt::format("/parts/{}", i);
+        const json& p = parts[i];
+        if (!p.is_object()) {
+            fail(at, "expected an object");
+            continue;
+        }
+        ModelPart part;
+        const std::string shape = p.value("shape", std::string());
+        if (shape == "box") part.shape = Shape::Box;
+        else if (shape == "cylinder") part.shape = Shape::Cylinder;
+        else if (shape == "sphere") part.shape = Shape::Sphere;
+        else fail(at + "/shape", "expected \"box\", \"cylinder\" or \"sphere\"");
+        if (p.contains("position") && !ReadVec3(p["position"], part.position)) fail(at + "/position", "expected [x, y, z]");
+        if (p.contains("size") && !ReadVec3(p["size"], part.size)) fail(at + "/size", "expected [x, y, z]");
+        if (p.contains("rotation") && !ReadVec3(p["rotation"], part.rotation)) fail(at + "/rotation", "expected [x, y, z] in degrees");
+        if (p.contains("color") && !ReadColor(p["color"], part.color)) fail(at + "/color", "expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)]");
+        if (p.contains("tint")) {
+            if (p["tint"].is_boolean()) part.tint = p["tint"].get<bool>();
+            else fail(at + "/tint", "expected true or false");
+        }
+        for (const auto& [key, value] : p.items()) {
+            static const char* known[] = {"shape", "position", "size", "rotation", "color", "tint"};
+            if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
+                fail(at + "/" + key, "unknown field");
+            }
+        }
+        model.parts.push_back(part);
+    }
+    if (errors.size() != before) return false;
+    out = std::move(model);
+    return true;
+}
+
+void ModelLibrary::LoadFolder(const std::string& folder, std::vector<std::string>& errors) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        Model model;
+        if (Parse(entry.path().string(), text.str(), model, errors)) models_[entry.path().stem().string()] = std::move(model);
+    }
+}
+
+const Model* ModelLibrary::Find(const std::string& name) const {
+    auto it = models_.find(name);
+    return it == models_.end() ? nullptr : &it->second;
+}
+
+}  // namespace fizz::client

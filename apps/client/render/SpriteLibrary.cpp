@@ -1,0 +1,82 @@
+#include "apps/client/render/SpriteLibrary.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "apps/client/render/ModelLibrary.h"
+
+namespace fizz::client {
+namespace {
+
+bool ReadVec2(const nlohmann::json& v, glm::vec2& out) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+    out = {v[0].get<float>(), v[1].get<float>()};
+    return true;
+}
+
+}  // namespace
+
+bool SpriteLibrary::Parse(const std::string& file, const std::string& text, Sprite& out, std::vector<std::string>& errors) {
+    using nlohmann::json;
+    const size_t before = errors.size();
+    auto fail = [&](const std::string& pointer, const std::string& reason) {
+        errors.push_back(fmt::format("{}: {}: {}", file, pointer, reason));
+    };
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        fail("/", "not valid JSON");
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("shapes") || !doc["shapes"].is_array()) {
+        fail("/shapes", "expected an array of shapes");
+        return false;
+    }
+    Sprite sprite;
+    for (size_t i = 0; i < doc["shapes"].size(); ++i) {
+        const json& s = doc["shapes"][i];
+        const std::string at = fmt::format("/shapes/{}", i);
+        SpriteShape shape;
+        if (!s.is_object()) {
+            fail(at, "expected an object");
+            continue;
+        }
+        if (!s.contains("min") || !ReadVec2(s["min"], shape.min)) fail(at + "/min", "expected [x, y] in 0..1");
+        if (!s.contains("size") || !ReadVec2(s["size"], shape.size)) fail(at + "/size", "expected [width, height] in 0..1");
+        if (s.contains("corner")) {
+            if (s["corner"].is_number()) shape.corner = s["corner"].get<float>();
+            else fail(at + "/corner", "expected a number");
+        }
+        if (!s.contains("color") || !s["color"].is_string() || !ParseColor(s["color"].get<std::string>(), shape.color)) {
+            fail(at + "/color", "expected \"#RRGGBB\" or \"#RRGGBBAA\"");
+        }
+        sprite.shapes.push_back(shape);
+    }
+    if (errors.size() != before) return false;
+    out = std::move(sprite);
+    return true;
+}
+
+void SpriteLibrary::LoadFolder(const std::string& folder, std::vector<std::string>& errors) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        Sprite sprite;
+        if (Parse(entry.path().string(), text.str(), sprite, errors)) sprites_[entry.path().stem().string()] = std::move(sprite);
+    }
+}
+
+const Sprite* SpriteLibrary::Find(const std::string& name) const {
+    auto it = sprites_.find(name);
+    return it == sprites_.end() ? nullptr : &it->second;
+}
+
+}  // namespace fizz::client

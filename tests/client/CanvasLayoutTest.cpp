@@ -1,0 +1,100 @@
+// Where widgets land on the screen, and which button a tap finds.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "apps/client/ui/CanvasLayout.h"
+#include "engine/core/Runtime.h"
+#include "engine/widgets/Widgets.h"
+
+namespace fizz::client {
+namespace {
+
+using nlohmann::json;
+
+json Widget(const std::string& id, const std::string& type, json fields, json children = json::array()) {
+    return {{"id", id}, {"behaviours", {{{"type", type}, {"fields", fields}}}}, {"children", children}};
+}
+
+class CanvasLayoutTest : public ::testing::Test {
+protected:
+    void Load(const json& canvasObject) {
+        std::vector<LoadError> errors;
+        ASSERT_TRUE(runtime.LoadSceneFromJson({{"objects", {canvasObject}}}, "ui", &errors)) << errors.front().reason;
+    }
+    Canvas& CanvasOf(const std::string& id) { return *runtime.activeScene()->FindByFileId(id)->GetComponent<Canvas>(); }
+    Button* ButtonOf(const std::string& id) { return runtime.activeScene()->FindByFileId(id)->GetComponent<Button>(); }
+
+    Runtime runtime;
+    std::vector<UiLayer> layers;
+    std::vector<ButtonRegion> buttons;
+};
+
+// A 1080 x 1920 reference canvas on a 540 x 960 screen: everything at half size. A 400 x 200
+// panel in the middle; a 100 x 50 button pinned to the panel's bottom right corner; a second
+// button over the first one, later in the file, so drawn on top.
+TEST_F(CanvasLayoutTest, NestedRectanglesScaleByWidthAndTheTopmostButtonTakesTheTap) {
+    Load({{"id", "canvas"},
+          {"behaviours", {{{"type", "Canvas"}, {"fields", {{"referenceSize", {1080, 1920}}}}}}},
+          {"children",
+           {Widget("panel", "Image", {{"size", {400, 200}}, {"color", "#202020"}},
+                   {Widget("buy", "Button", {{"anchor", {1, 0}}, {"pivot", {1, 0}}, {"size", {100, 50}}}),
+                    Widget("over", "Button", {{"anchor", {1, 0}}, {"pivot", {1, 0}}, {"size", {50, 50}}})})}}});
+    LayoutCanvas(CanvasOf("canvas"), CanvasFrame{}, layers, buttons);
+    ASSERT_EQ(layers.size(), 1u);
+    ASSERT_EQ(layers[0].quads.size(), 1u);
+    EXPECT_EQ(layers[0].quads[0].min, glm::vec2(340, 860));
+    EXPECT_FLOAT_EQ(layers[0].pixelsPerUnit, 0.5f);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].min, glm::vec2(640, 860));
+
+    const glm::ivec2 screen{540, 960};
+    // In screen pixels the first button spans x 320..370, y 430..455; the second x 345..370.
+    EXPECT_EQ(ButtonAt(buttons, {330, 440}, screen), ButtonOf("buy"));
+    EXPECT_EQ(ButtonAt(buttons, {360, 440}, screen), ButtonOf("over"));
+    EXPECT_EQ(ButtonAt(buttons, {300, 440}, screen), nullptr);
+    EXPECT_EQ(ButtonAt(buttons, {330, 460}, screen), nullptr);
+}
+
+TEST_F(CanvasLayoutTest, ButtonsThatCannotBePressedTakeNoTapAndShowDimmed) {
+    Load({{"id", "canvas"},
+          {"behaviours", {{{"type", "Canvas"}, {"fields", {{"referenceSize", {540, 960}}}}}}},
+          {"children",
+           {{{"id", "off"},
+             {"behaviours",
+              {{{"type", "Image"}, {"fields", {{"size", {100, 100}}, {"color", "#FFFFFF"}}}},
+               {{"type", "Button"}, {"fields", {{"size", {100, 100}}, {"interactable", false}}}}}}},
+            {{"id", "faded"},
+             {"behaviours",
+              {{{"type", "OpacityGroup"}, {"fields", {{"alpha", 0.5}, {"interactable", false}}}},
+               {{"type", "Button"}, {"fields", {{"size", {540, 960}}}}}}}}}}});
+    LayoutCanvas(CanvasOf("canvas"), CanvasFrame{}, layers, buttons);
+    EXPECT_TRUE(buttons.empty());
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_LT(layers[0].quads[0].color.x, 1.0f);
+}
+
+// A world canvas seen through a camera: the tap is carried onto the canvas plane.
+TEST_F(CanvasLayoutTest, AWorldCanvasButtonIsFoundThroughTheCamera) {
+    Load({{"id", "canvas"},
+          {"transform", {{"position", {10, 0, 0}}}},
+          {"behaviours",
+           {{{"type", "Canvas"}, {"fields", {{"mode", "WorldSpace"}, {"referenceSize", {200, 100}}, {"worldUnitsPerPixel", 0.01}}}}}},
+          {"children", {Widget("b", "Button", {{"size", {200, 100}}})}}});
+    CanvasFrame frame;
+    frame.screen = {500, 500};
+    // Looking at the canvas along +z from 10 units in front, 5 units of world across the screen.
+    frame.viewProjection = glm::orthoLH_NO(-2.5f, 2.5f, -2.5f, 2.5f, 0.1f, 100.0f) *
+                           glm::lookAtLH(glm::vec3(10, 0, -10), glm::vec3(10, 0, 0), glm::vec3(0, 1, 0));
+    frame.screenPixelsPerWorldUnit = 100.0f;
+    LayoutCanvas(CanvasOf("canvas"), frame, layers, buttons);
+    ASSERT_EQ(buttons.size(), 1u);
+    // The button is 2 x 1 world units round the screen's centre: 200 x 100 pixels.
+    EXPECT_EQ(ButtonAt(buttons, {250, 250}, frame.screen), ButtonOf("b"));
+    EXPECT_EQ(ButtonAt(buttons, {340, 290}, frame.screen), ButtonOf("b"));
+    EXPECT_EQ(ButtonAt(buttons, {360, 250}, frame.screen), nullptr);
+    EXPECT_EQ(ButtonAt(buttons, {250, 310}, frame.screen), nullptr);
+}
+
+}  // namespace
+}  // namespace fizz::client
