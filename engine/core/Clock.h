@@ -1,6 +1,7 @@
 // UTC wall-clock time: the system's, or a manual one that tests and the simulator set and advance.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace fizz {
@@ -22,7 +23,9 @@ public:
     explicit ManualClock(int64_t utcSeconds = 1767225600 /* 2026-01-01 00:00 UTC */) : now_(utcSeconds) {}
     int64_t NowUtcSeconds() const override { return now_; }
     void Set(int64_t utcSeconds) { now_ = utcSeconds; }
+    // Whole seconds are added as they accumulate, so frame-sized steps add up exactly.
     void Advance(double seconds) {
+        if (!std::isfinite(seconds)) return;  // a broken step would make every later reading undefined
         carry_ += seconds;
         auto whole = static_cast<int64_t>(carry_);
         now_ += whole;

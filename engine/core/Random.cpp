@@ -1,5 +1,8 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace fizz {
 
 // PCG32 (permuted congruential generator): small, fast and the same everywhere.
@@ -20,7 +23,8 @@ uint32_t Random::NextUInt() {
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
+    if (maxExclusive == minInclusive) return minInclusive;
+    if (maxExclusive < minInclusive) std::swap(minInclusive, maxExclusive);
     auto span = static_cast<uint32_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
     // Rejection keeps the draw uniform.
     uint32_t limit = UINT32_MAX - (UINT32_MAX % span);
@@ -32,8 +36,14 @@ int Random::Range(int minInclusive, int maxExclusive) {
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
-    float t = static_cast<float>(NextUInt() >> 8) / static_cast<float>((1u << 24) - 1u);  // [0, 1]
-    return minInclusive + (maxInclusive - minInclusive) * t;
+    if (maxInclusive < minInclusive) std::swap(minInclusive, maxInclusive);
+    return MapToRange(NextUInt(), minInclusive, maxInclusive);
+}
+
+float Random::MapToRange(uint32_t draw, float low, float high) {
+    float t = static_cast<float>(draw >> 8) / static_cast<float>((1u << 24) - 1u);  // [0, 1]
+    // low + (high - low) * 1 can round past high; the range is closed, so hold it there.
+    return std::min(low + (high - low) * t, high);
 }
 
 }  // namespace fizz

@@ -45,7 +45,8 @@ public:
     // Feed the measured seconds of the last frame before asking.
     void Measure(double seconds) { measured_ = seconds; }
     float NextFrameSeconds() override {
-        double s = measured_ < 0.0 ? 0.0 : (measured_ > kMaxFrameSeconds ? kMaxFrameSeconds : measured_);
+        // Written so that a not-a-number measurement (a broken timer) gives 0 as a negative one does.
+        double s = !(measured_ >= 0.0) ? 0.0 : (measured_ > kMaxFrameSeconds ? kMaxFrameSeconds : measured_);
         return static_cast<float>(s);
     }
 

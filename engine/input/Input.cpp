@@ -1,4 +1,7 @@
+// Turns the events a driver fed since the last frame into this frame's input state.
 #include "engine/input/Input.h"
+
+#include <algorithm>
 
 namespace fizz {
 
@@ -21,9 +24,50 @@ void Input::FeedKey(Key key, bool down) {
     pendingKeysHeld_[k] = down;
 }
 
+namespace {
+bool IsEnd(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
+}  // namespace
+
+void Input::ApplyTouch(const Touch& event) {
+    // The newest finger of that id: an id may come back while its last touch shows its end.
+    Finger* finger = nullptr;
+    for (auto it = fingers_.rbegin(); it != fingers_.rend(); ++it) {
+        if (it->touch.fingerId == event.fingerId) {
+            finger = &*it;
+            break;
+        }
+    }
+    if (!finger || (IsEnd(finger->touch.phase) && event.phase == TouchPhase::Began)) {
+        fingers_.push_back({event});
+        return;
+    }
+    finger->touch.position = event.position;
+    if (finger->touch.phase == TouchPhase::Began && event.phase != TouchPhase::Began) {
+        // A finger shows Began for one whole frame; a lift fed meanwhile waits for the next.
+        if (IsEnd(event.phase)) {
+            finger->owesEnd = true;
+            finger->owedEnd = event.phase;
+        }
+        return;
+    }
+    if (IsEnd(finger->touch.phase) && !IsEnd(event.phase)) return;  // news of a finger already lifted
+    if (event.phase == TouchPhase::Began) finger->owesEnd = false;  // down, up and down again: still down
+    finger->touch.phase = event.phase;
+}
+
 void Input::Sample() {
-    touches_.swap(pendingTouches_);
+    // Fingers that ended last frame are gone; the others are still unless fed otherwise.
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                  [](const Finger& f) { return IsEnd(f.touch.phase); }),
+                   fingers_.end());
+    for (Finger& f : fingers_) {
+        f.touch.phase = f.owesEnd ? f.owedEnd : TouchPhase::Stationary;
+        f.owesEnd = false;
+    }
+    for (const Touch& event : pendingTouches_) ApplyTouch(event);
     pendingTouches_.clear();
+    touches_.clear();
+    for (const Finger& f : fingers_) touches_.push_back(f.touch);
     mouseDown_ = pendingDown_;
     mouseUp_ = pendingUp_;
     // A press and release fed between the same two frames still shows as held for that frame.

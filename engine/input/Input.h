@@ -25,18 +25,24 @@ enum class Key {
 class Input {
 public:
     // --- read by the game ---
+    // Every finger on the screen, in the order they landed: a finger stays touch 0 while it is
+    // held, whatever other fingers do. Throws std::out_of_range past touchCount().
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
     bool GetMouseButtonDown(int button) const { return Valid(button) && mouseDown_[button]; }
     bool GetMouseButton(int button) const { return Valid(button) && mouseHeld_[button]; }
     bool GetMouseButtonUp(int button) const { return Valid(button) && mouseUp_[button]; }
     glm::vec2 mousePosition() const { return mousePosition_; }
-    bool GetKeyDown(Key key) const { return keysDown_[static_cast<size_t>(key)]; }
-    bool GetKey(Key key) const { return keysHeld_[static_cast<size_t>(key)]; }
+    bool GetKeyDown(Key key) const { return ValidKey(key) && keysDown_[static_cast<size_t>(key)]; }
+    bool GetKey(Key key) const { return ValidKey(key) && keysHeld_[static_cast<size_t>(key)]; }
     glm::ivec2 screenSize() const { return screenSize_; }
 
     // --- fed by a driver between frames ---
     void SetScreenSize(glm::ivec2 pixels) { pendingScreen_ = pixels; }
+    // A driver feeds what changed: Began when a finger lands, Moved, then Ended or Canceled. A
+    // finger fed nothing for a frame is Stationary in it; one that ended is gone the frame after.
+    // A finger that lands and lifts between two frames is Began in the first and Ended in the next,
+    // so the tap is seen.
     void FeedTouch(const Touch& touch) { pendingTouches_.push_back(touch); }
     void FeedMouseMove(glm::vec2 position) { pendingMouse_ = position; }
     void FeedMouseButton(int button, bool down, glm::vec2 position);
@@ -48,8 +54,16 @@ public:
 private:
     static bool Valid(int button) { return button >= 0 && button < 3; }
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
+    static bool ValidKey(Key key) { return static_cast<size_t>(key) < kKeys; }
+    void ApplyTouch(const Touch& event);
 
-    std::vector<Touch> touches_;
+    struct Finger {
+        Touch touch;
+        bool owesEnd = false;  // it began and ended between the same two frames: it ends next frame
+        TouchPhase owedEnd = TouchPhase::Ended;
+    };
+    std::vector<Finger> fingers_;
+    std::vector<Touch> touches_;  // this frame's view of fingers_
     std::array<bool, 3> mouseDown_{}, mouseHeld_{}, mouseUp_{};
     glm::vec2 mousePosition_{0.0f};
     std::array<bool, kKeys> keysDown_{}, keysHeld_{};

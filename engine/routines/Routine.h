@@ -2,6 +2,7 @@
 // a condition, or another routine.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -73,7 +74,7 @@ struct WaitAwaiter {
     void await_suspend(Routine::Handle h) {
         auto& p = h.promise();
         p.wait = kind;
-        p.remaining = seconds;
+        p.remaining = std::isnan(seconds) ? 0.0 : seconds;  // a broken duration waits one frame, not forever
         p.until = std::move(until);
         p.waitSetFrame = CurrentRoutineFrame();
     }

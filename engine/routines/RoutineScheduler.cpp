@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Console.h"
+#include "engine/core/Time.h"
 
 namespace fizz {
 
@@ -30,6 +33,9 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     if (!routine.Valid()) return {};
     Entry entry{nextId_++, &owner, owner.Token(), routine.Release()};
     entries_.push_back(entry);
+    // The frame under way, not the last routine step's: a routine started by a frame hook of
+    // frame N must not count frame N, whose routine step is still to come.
+    frame_ = owner.time().frameCount;
     SetCurrentRoutineFrame(frame_);
     size_t index = entries_.size() - 1;
     Step(entries_[index], true, 0.0, 0.0);
@@ -61,6 +67,19 @@ size_t RoutineScheduler::RunningCount() const {
                                              [](const Entry& e) { return !e.stopped && !e.root.done(); }));
 }
 
+bool RoutineScheduler::CheckCondition(Entry& entry, const std::function<bool()>& condition) {
+    // A throwing condition ends its routine as an error in the routine's body does.
+    try {
+        return condition();
+    } catch (const std::exception& ex) {
+        console_.Log(std::string("A routine stopped with an error in its wait condition: ") + ex.what());
+    } catch (...) {
+        console_.Log("A routine stopped with an unknown error in its wait condition");
+    }
+    entry.stopped = true;
+    return false;
+}
+
 void RoutineScheduler::Step(Entry& entry, bool firstRun, double scaledDelta, double realDelta) {
     if (entry.stopped || !entry.ownerToken->alive) {
         entry.stopped = true;
@@ -90,7 +109,8 @@ void RoutineScheduler::Step(Entry& entry, bool firstRun, double scaledDelta, dou
                 ready = p.remaining <= kTimeEpsilon;
                 break;
             case WaitKind::Until:
-                ready = !p.until || p.until();
+                ready = !p.until || CheckCondition(entry, p.until);
+                if (entry.stopped) return;
                 break;
             case WaitKind::Child:
                 ready = false;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Object.h"
@@ -20,7 +21,9 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    // Runs the routine at once up to its first wait; it is then resumed by Advance.
+    // Runs the routine at once up to its first wait; it is then resumed by Advance. Wherever in
+    // frame N a wait begins (a hook, a routine step, a tween callback, between frames N and N + 1),
+    // it is first checked in the routine step of frame N + 1.
     RoutineHandle Start(Behaviour& owner, Routine routine);
     void Stop(RoutineHandle handle);
     void StopAllOf(const Behaviour& owner);
@@ -40,6 +43,7 @@ private:
         bool running = false;
     };
     void Step(Entry& entry, bool firstRun, double scaledDelta, double realDelta);
+    bool CheckCondition(Entry& entry, const std::function<bool()>& condition);
     void Collect();
 
     Console& console_;
