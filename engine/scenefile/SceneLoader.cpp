@@ -79,8 +79,9 @@ bool ParseReference(const nlohmann::json& v, const char* prefix, std::string& na
                     const std::string& ptr) {
     std::string p = prefix;
     if (!v.is_string() || v.get<std::string>().rfind(p, 0) != 0 || v.get<std::string>().size() == p.size()) {
-        ctx.Error(ptr, "expected a reference \"" + p + "...\", got " +
-                           (v.is_string() ? "\"" + v.get<std::string>() + "\"" : JsonTypeName(v)));
+        // Built with fmt: GCC 12 at -O3 warns falsely (-Wrestrict) on the chain of string sums.
+        ctx.Error(ptr, fmt::format("expected a reference \"{}...\", got {}", p,
+                                   v.is_string() ? fmt::format("\"{}\"", v.get<std::string>()) : JsonTypeName(v)));
         return false;
     }
     name = v.get<std::string>().substr(p.size());
