@@ -1,0 +1,50 @@
+// The base of a customer's state objects: the Start/Update/Exit contract and the operations the
+// states share (facing a point, poses, placing at the station, the demand bubble).
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "game/simulation/OnArriveAnimations.h"
+
+namespace fizz {
+
+class CustomerAIManager;
+
+// The animation flags a customer's controller knows.
+namespace CustomerFlags {
+inline const std::string isRunning = "isRunning";
+inline const std::string isCarrying = "isCarrying";
+inline const std::string isEating = "isEating";
+inline const std::string isWorking = "isWorking";
+inline const std::string isSitting = "isSitting";
+}  // namespace CustomerFlags
+
+// An Object, so that a station's callback list skips a state whose customer has gone.
+class CustomerAIBaseClass : public Object {
+public:
+    ~CustomerAIBaseClass() override = default;
+
+    std::string CurrentAnimation;  // the flag this state set last; cleared when it is left
+    glm::vec3 customerNormalPos{0.0f, 1.5f, 0.0f};
+
+    virtual void Start(CustomerAIManager& manager) = 0;
+    virtual void Update(CustomerAIManager& manager) = 0;
+    virtual void Exit(CustomerAIManager& manager) = 0;
+    // What the state label shows.
+    virtual const char* ClassName() const = 0;
+
+    // Takes on the next demand of the current station, if it has one.
+    virtual bool CheckNextDemandable(CustomerAIManager& manager);
+
+    void FixRotation(CustomerAIManager& manager, const Transform* target);
+    void FixAnimation(OnArriveAnimations pose, CustomerAIManager& manager);
+    void FixAnimation(CustomerAIManager& manager);
+    void FixPosition(CustomerAIManager& manager);
+    void EnableDemandData(CustomerAIManager& manager);
+    void DisableData(CustomerAIManager& manager);
+};
+
+}  // namespace fizz

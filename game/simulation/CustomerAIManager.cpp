@@ -1,0 +1,89 @@
+// The customer's creation, its body model on each activation, its frame and its state switches.
+#include "game/simulation/CustomerAIManager.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Runtime.h"
+#include "game/simulation/CustomerCaller.h"
+#include "game/simulation/ProcessableBaseClass.h"
+
+namespace fizz {
+
+namespace {
+constexpr float kRunningSpeed = 0.1f;
+// The bubble keeps facing the fixed camera whichever way the body turns.
+const glm::vec3 kBubbleEuler(-30.0f, 180.0f, 0.0f);
+}  // namespace
+
+void CustomerAIManager::Awake() {
+    data = CustomerUpgradeData::Create(customerDataPrefKey);
+    agent = gameObject().GetComponent<NavMeshAgent>();
+    if (NavMeshAgent* a = agent.get()) a->speed = data->speed;
+    if (GameObject* bubble = spriteParentObj.get()) bubble->transform().DetachFromParent();
+}
+
+void CustomerAIManager::OnEnable() {
+    for (const Ref<CustomerModelController>& model : customerModels) {
+        if (model) model->gameObject().SetActive(false);
+    }
+    anim = nullptr;
+    if (customerModels.empty()) {
+        if (!warnedNoModel_) {
+            runtime().console().Log(fmt::format(
+                "Customer \"{}\" has no body model: it walks unseen and unanimated", gameObject().name));
+            warnedNoModel_ = true;
+        }
+        return;
+    }
+    const int chosen = runtime().random().Range(0, static_cast<int>(customerModels.size()));
+    if (CustomerModelController* model = customerModels[static_cast<size_t>(chosen)].get()) {
+        model->gameObject().SetActive(true);
+        anim = Ref<Animator>(model->GetCustomerAnim());
+    }
+}
+
+void CustomerAIManager::Update() {
+    if (currentState) {
+        if (Label* label = tm.get()) {
+            if (label->text != currentState->ClassName()) label->text = currentState->ClassName();
+        }
+        currentState->Update(*this);
+    }
+    GameObject* bubble = spriteParentObj.get();
+    const Transform* holder = spritePosition.get();
+    if (bubble && holder) {
+        bubble->transform().SetPosition(holder->position());
+        bubble->transform().SetEulerAngles(kBubbleEuler);
+    }
+    const NavMeshAgent* a = agent.get();
+    SetFlag(CustomerFlags::isRunning, a && glm::length(a->velocity()) >= kRunningSpeed);
+}
+
+void CustomerAIManager::SwitchState(CustomerAIBaseClass& nextState) {
+    if (currentState) currentState->Exit(*this);
+    currentState = &nextState;
+    nextState.Start(*this);
+}
+
+void CustomerAIManager::InitCustomerInManager(CustomerCaller& caller) {
+    currentProcessable = Ref<ProcessableBaseClass>(&caller);
+    currentCustomerManager = &caller;
+    SwitchState(goingProcessState);
+}
+
+void CustomerAIManager::RandomWalk(glm::vec3 target) {
+    targetPos = target;
+    if (NavMeshAgent* a = agent.get()) a->SetDestination(target);
+    currentState = &randomWalk;
+    randomWalk.Start(*this);
+}
+
+void CustomerAIManager::SetFlag(const std::string& flag, bool value) {
+    if (Animator* a = anim.get().get()) a->SetBool(flag, value);
+}
+
+void CustomerAIManager::SetAgentEnabled(bool value) {
+    if (NavMeshAgent* a = agent.get()) a->SetEnabled(value);
+}
+
+}  // namespace fizz

@@ -1,0 +1,74 @@
+// A pooled customer walking on the navigation surface: its six state objects, the state it is in,
+// its demand, its bubble and tray, its body models and its walking speed.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/media/Animator.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/widgets/Widgets.h"
+#include "game/core/CallbackList.h"
+#include "game/core/DemandableType.h"
+#include "game/core/ReadOnly.h"
+#include "game/simulation/CustomerAIStates.h"
+#include "game/simulation/CustomerModelController.h"
+#include "game/simulation/CustomerUpgradeData.h"
+
+namespace fizz {
+
+class CustomerCaller;
+class ProcessableBaseClass;
+
+class CustomerAIManager : public Behaviour {
+public:
+    static constexpr const char* customerDataPrefKey = "CustomerUpgradePrefKey";
+
+    ReadOnly<glm::vec3, CustomerAIManager> targetPos;  // where a passer-by walks to
+    Ref<GameObject> tray;
+    Ref<GameObject> carryObjRenderer;                 // the carried demand's object; nothing else reads it
+    ReadOnly<Ref<Animator>, CustomerAIManager> anim;  // of the body model that is active
+    DemandableType currentDemandableType = DemandableType::nullType;
+    Ref<Label> tm;          // shows the current state's class name
+    Ref<Label> demandText;  // nothing uses it
+    Ref<CustomerCaller> currentCustomerManager;
+    Ref<NavMeshAgent> agent;
+    CallbackList<> OnCatchedDestination;  // nothing raises it
+    Ref<ProcessableBaseClass> currentProcessable;
+    CustomerAIBaseClass* currentState = nullptr;
+    CustomerAIGoingProcess goingProcessState;
+    CustomerAIProcessing processingState;
+    CustomerAILeaveProcessing leavesProcessing;
+    CustomerWaitingProcessing waitingProcessing;
+    CustomerChecksForDemand demandState;
+    CustomerAIRandomWalk randomWalk;
+    std::vector<Ref<CustomerModelController>> customerModels;
+    Ref<Image> demandImage;  // its parent object is the bubble that is shown and hidden
+    std::shared_ptr<CustomerUpgradeData> data;
+    Ref<GameObject> spriteParentObj;
+    Ref<Transform> spritePosition;
+    Ref<Transform> customerModelTransform;  // nothing uses it
+
+    void SwitchState(CustomerAIBaseClass& nextState);
+    void InitCustomerInManager(CustomerCaller& caller);
+    // Starts the passer-by's walk; the state it was in is not left through its Exit.
+    void RandomWalk(glm::vec3 target);
+    void SelectDemandable(DemandableType type) { currentDemandableType = type; }
+
+    // The animation flag on the active body model; nothing when it has no controller.
+    void SetFlag(const std::string& flag, bool value);
+    void SetAgentEnabled(bool value);
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    bool warnedNoModel_ = false;
+};
+
+}  // namespace fizz

@@ -1,0 +1,29 @@
+// Loading, raising and saving the customers' walking speed.
+#include "game/simulation/CustomerUpgradeData.h"
+
+#include "engine/core/Runtime.h"
+#include "game/core/EventManager.h"
+#include "game/core/SceneKeys.h"
+
+namespace fizz {
+
+CustomerUpgradeData::CustomerUpgradeData(std::string key)
+    : speed(baseSpeed), prefKey(std::move(key)), savedKey_(SceneKey(speedTag)) {
+    if (Runtime* rt = Runtime::Current()) speed = rt->prefs().GetFloat(savedKey_, baseSpeed);
+}
+
+std::shared_ptr<CustomerUpgradeData> CustomerUpgradeData::Create(std::string prefKey) {
+    std::shared_ptr<CustomerUpgradeData> data(new CustomerUpgradeData(std::move(prefKey)));
+    if (EventManager* bus = EventManager::Instance()) {
+        bus->OnUpgradeCustomerSpeed.Subscribe(
+            Handler<>::Make(data.get(), 0, [data] { data->OnUpgradeSpeed(); }));
+    }
+    return data;
+}
+
+void CustomerUpgradeData::OnUpgradeSpeed() {
+    speed = speed + incrementAmount;
+    if (Runtime* rt = Runtime::Current()) rt->prefs().SetFloat(savedKey_, speed);
+}
+
+}  // namespace fizz
