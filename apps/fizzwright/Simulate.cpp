@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Arguments.h"
+#include "Autoplay.h"
 #include "Commands.h"
 #include "StreamSink.h"
 #include "TemporaryStore.h"
@@ -23,7 +24,7 @@ constexpr float kStep = 1.0f / 60.0f;
 }  // namespace
 
 int Simulate(const std::vector<std::string>& argList, const Output& io) {
-    Arguments args = ParseArguments(argList, {"--scene", "--seconds", "--seed", "--save", "--game"}, {"--fresh", "--json"});
+    Arguments args = ParseArguments(argList, {"--scene", "--seconds", "--seed", "--save", "--game"}, {"--fresh", "--json", "--autoplay"});
     long long sceneIndex = -1, seed = 0;
     double seconds = -1.0;
     if (args.error.empty() && (!args.Value("--scene") || !args.Value("--seconds")))
@@ -76,11 +77,14 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
             return 2;
         }
         if (!runtime.LoadScene(static_cast<int>(sceneIndex))) return 1;
+        const bool autoplayOn = args.Has("--autoplay");
+        Autoplay autoplay;
         auto frames = static_cast<long long>(std::llround(seconds / kStep));
         auto start = std::chrono::steady_clock::now();
         for (long long f = 0; f < frames; ++f) {
             clock->Advance(kStep);
             runtime.Frame(kStep);
+            if (autoplayOn) autoplay.Frame(runtime);
         }
         auto wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 

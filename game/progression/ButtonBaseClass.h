@@ -1,5 +1,6 @@
 // The base of the station upgrade controllers: the upgrade track of one station kind, the
-// stations of that kind it hands the track to, its milestones, and the price the registry sums.
+// stations of that kind it hands the track to, the arrow, its milestones, and the price the
+// registry sums. A tap on the controller opens the station panel for its track.
 #pragma once
 
 #include <cstdint>
@@ -10,22 +11,30 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/core/DemandableType.h"
+#include "game/presentation/IClickable.h"
 #include "game/progression/UpgradeMilestones.h"
 #include "game/progression/UpgradeSpesification.h"
 
 namespace fizz {
 
+class EventManager;
+class ManagerHolder;
+class OnChangeAction;
 class ProcessableBaseClass;
 class UpgradeData;
 class UpgradeProcessable;
 
-class ButtonBaseClass : public Behaviour {
+class ButtonBaseClass : public Behaviour, public IClickable {
 public:
     ~ButtonBaseClass() override = 0;
 
+    // Real time, so the arrow follows the balance also while an advertisement holds the time
+    // scale at 0.
+    static constexpr float kArrowUpdateDelay = 0.01f;
+
     DemandableType typeOfDemand = DemandableType::nullType;
     Ref<GameObject> arrowUpIcon;
-    // Made when the controller initialises; shared with the stations of its kind.
+    // Made when the controller initialises; shared with the stations of its kind and the panel.
     std::shared_ptr<UpgradeProcessable> processableData;
     UpgradeData* upgData = nullptr;
     std::vector<UpgradeSpesification> spesification;
@@ -33,8 +42,38 @@ public:
     std::vector<OnLevelChangeActions> levelChangeActions;
     std::vector<OnStarChangedActions> starChangeActions;
 
+    // Wires the freshly built track: milestone handlers, the stations, the arrow.
+    void InitializeData();
+    // Schedules one arrow update; every call schedules its own.
+    void OnMoneyChanges();
+    // Opens the station panel for this track at this controller.
+    void OnUpgradeButtonClicked();
+    void OnStarChanged();
     // The track's upgrade price truncated toward zero; 0 while the track is not made yet.
     int64_t GetPrice() const;
+
+    // A tap on the controller is its button press.
+    void OnClick() override { OnUpgradeButtonClicked(); }
+
+protected:
+    // The concrete controller's moment to make its track under its key prefix.
+    void BuildTrack(const char* playerPrefKey);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void OnLevelChanged();
+    void SpeedUpgrade(DemandableType type, float multiplier);
+    void ProfitUpgrade(DemandableType type, float multiplier);
+    void UpdateArrow();
+    void RunActions(const std::vector<OnChangeAction*>& actions);
+    void ReportLevel();
+
+    // What enabling subscribed to and registered with, so disabling leaves the same ones.
+    Ref<EventManager> bus_;
+    Ref<ManagerHolder> registry_;
 };
 
 }  // namespace fizz

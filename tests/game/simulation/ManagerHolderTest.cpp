@@ -186,10 +186,9 @@ TEST_F(ManagerHolderTest, CurrentPaymentsSumTheTruncatedPricesOfTheRegisteredCon
     b->processableData =
         std::make_shared<UpgradeProcessable>("PricedB", std::vector<UpgradeSpesification>{}, data);
 
-    EXPECT_EQ(Registry().GetCurrentPayments(), 0.0f);
-    Registry().AddProcessableUpgrader(a);
-    Registry().AddProcessableUpgrader(notYetBuilt);  // its track comes at scene start: counts 0
-    Registry().AddProcessableUpgrader(b);
+    // Each controller registered itself when it was enabled; one without its track counts 0.
+    EXPECT_EQ(Registry().currentProcessableUpgraders.size(), 3u);
+    EXPECT_EQ(notYetBuilt->GetPrice(), 0);
     EXPECT_EQ(a->GetPrice(), 100);
     EXPECT_EQ(Registry().GetCurrentPayments(), 150.0f);
     Registry().RemoveProcessableUpgrader(a);

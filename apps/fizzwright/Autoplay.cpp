@@ -1,0 +1,66 @@
+// The bot's two steps. Taps reach the controller as the tap detector hands them on (so the panel
+// closes and reopens as for a finger), and the buy goes through the button widget, so a button
+// the panel has disabled stops the bot as it stops a player.
+#include "Autoplay.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/widgets/Widgets.h"
+#include "game/presentation/IClickable.h"
+#include "game/presentation/InGameUIHandler.h"
+#include "game/presentation/InputHandler.h"
+#include "game/progression/ButtonBaseClass.h"
+#include "game/simulation/ManagerHolder.h"
+
+namespace fizz {
+
+namespace {
+
+void Tap(Runtime& runtime, InGameUIHandler* ui, GameObject& target) {
+    InputHandler* input = ui ? ui->handler.get() : nullptr;
+    if (!input) input = runtime.FindInstance<InputHandler>();
+    if (input) {
+        input->onClickObj.Raise(&target);
+    } else if (IClickable* clickable = target.GetComponent<IClickable>()) {
+        clickable->OnClick();
+    }
+}
+
+// The cheapest controller whose arrow shows, first in order on a tie. The registry lists the
+// enabled controllers, so no scan of the whole scene is needed.
+ButtonBaseClass* ControllerToBuy(Runtime& runtime) {
+    const ManagerHolder* registry = runtime.FindInstance<ManagerHolder>();
+    if (!registry) return nullptr;
+    ButtonBaseClass* best = nullptr;
+    for (const Ref<ButtonBaseClass>& ref : registry->currentProcessableUpgraders) {
+        ButtonBaseClass* c = ref.get();
+        const GameObject* arrow = c ? c->arrowUpIcon.get() : nullptr;
+        if (!arrow || !arrow->activeInHierarchy()) continue;
+        if (!best || c->GetPrice() < best->GetPrice()) best = c;
+    }
+    return best;
+}
+
+}  // namespace
+
+void Autoplay::Frame(Runtime& runtime) {
+    if (wait_ > 0) {
+        --wait_;
+        return;
+    }
+    wait_ = kFramesBetweenSteps;
+    if (!runtime.activeScene()) return;
+    InGameUIHandler* ui = runtime.FindInstance<InGameUIHandler>();
+    if (ButtonBaseClass* controller = opened_.get()) {
+        opened_ = nullptr;
+        Button* buy = ui ? ui->buyButton.get() : nullptr;
+        // Only when the panel still shows this controller's track.
+        if (buy && ui->data && ui->data == controller->processableData) buy->Press();
+        return;
+    }
+    if (ButtonBaseClass* controller = ControllerToBuy(runtime)) {
+        Tap(runtime, ui, controller->gameObject());
+        opened_ = controller;
+    }
+}
+
+}  // namespace fizz

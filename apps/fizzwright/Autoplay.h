@@ -1,0 +1,27 @@
+// simulate --autoplay: a bot that buys station upgrades the way a player does. When a
+// controller's arrow shows, it taps the controller, and a moment later presses the station
+// panel's buy button.
+#pragma once
+
+#include "engine/core/Object.h"
+
+namespace fizz {
+
+class ButtonBaseClass;
+class Runtime;
+
+class Autoplay {
+public:
+    // About a quarter of a second at 60 frames a second: between noticing an arrow, tapping the
+    // controller and pressing buy, as a quick player would.
+    static constexpr int kFramesBetweenSteps = 15;
+
+    // Called once after every frame of the run.
+    void Frame(Runtime& runtime);
+
+private:
+    Ref<ButtonBaseClass> opened_;  // tapped, its panel waiting for the buy press
+    int wait_ = 0;
+};
+
+}  // namespace fizz
