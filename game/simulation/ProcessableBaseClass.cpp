@@ -5,6 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "game/core/MoneyHandler.h"
+#include "game/core/PlayStats.h"
 #include "game/core/RewardedStrings.h"
 #include "game/progression/UpgradeProcessable.h"
 #include "game/simulation/ManagerHolder.h"
@@ -85,8 +86,11 @@ void ProcessableBaseClass::Pay() {
         return;
     }
     const float product = upgradeData->revenueAmount * RewardedStrings::PriceMultiplier;
-    if (MoneyHandler* wallet = MoneyHandler::Instance())
-        wallet->MoneyCollected(payPosition.get(), TruncateToMoney(product));
+    if (MoneyHandler* wallet = MoneyHandler::Instance()) {
+        const int64_t amount = TruncateToMoney(product);
+        wallet->MoneyCollected(payPosition.get(), amount);
+        if (PlayStats* stats = PlayStats::Current()) stats->paid += amount;
+    }
 }
 
 void ProcessableBaseClass::GetRandomDemandable() {
