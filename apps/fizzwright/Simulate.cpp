@@ -13,6 +13,8 @@
 #include "TemporaryStore.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/sqlite/SqlitePrefsStore.h"
+#include "engine/services/Services.h"
+#include "engine/services/ServicesConfig.h"
 #include "game/GameReport.h"
 #include "game/GameTypes.h"
 
@@ -20,6 +22,21 @@ namespace fizz::cli {
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
+
+}  // namespace
+
+namespace {
+
+// The outside services as the game configures them, dated by the simulated clock and kept in
+// memory: a simulation leaves no analytics log or notification schedule behind.
+void InstallServicesInMemory(Runtime& runtime) {
+    ServicesConfig config = ParseServicesConfig(runtime.config().services, runtime.console());
+    config.productAnalyticsLog.clear();
+    config.notificationSchedule.clear();
+    Runtime* rt = &runtime;
+    WallClock clock = [rt] { return std::chrono::system_clock::time_point(std::chrono::seconds(rt->clock().NowUtcSeconds())); };
+    Services::Install(runtime, Services::CreateLocal(config, ServiceFolders{{}, runtime.contentRoot()}, runtime.console(), clock));
+}
 
 }  // namespace
 
@@ -71,6 +88,7 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
         Runtime runtime(options);
         runtime.console().AddSink(sink);
         if (!runtime.LoadGameConfig()) return 1;
+        InstallServicesInMemory(runtime);
         if (sceneIndex >= runtime.sceneCount()) {
             std::fprintf(io.err, "fizzwright simulate: scene %lld is not in the scene list (0 to %d)\n", sceneIndex,
                          runtime.sceneCount() - 1);

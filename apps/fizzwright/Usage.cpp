@@ -11,13 +11,15 @@ void PrintUsage(std::FILE* to) {
                  "  fizzwright validate [--game PATH]\n"
                  "      Loads every scene of the game's scene list and reports every error.\n"
                  "  fizzwright simulate --scene N --seconds S [--seed K] [--save FILE] [--fresh] [--json]\n"
-                 "                      [--game PATH]\n"
+                 "                      [--autoplay] [--game PATH]\n"
                  "      Runs scene N headless for S seconds of game time with no player input.\n"
                  "      --seed K     seeds the game's random numbers (default 0)\n"
                  "      --save FILE  the prefs store to use (default: the user's, or a fresh temporary\n"
                  "                   one with --fresh)\n"
                  "      --fresh      start from an empty store (with --save: FILE must not exist yet)\n"
                  "      --json       end with one line of JSON with the run's figures\n"
+                 "      --autoplay   buy station upgrades as a player would: tap a controller whose arrow\n"
+                 "                   shows, then press the panel's buy button\n"
                  "  --game PATH names the game.json (or its folder) to use (default: content/game.json).\n");
 }
 
