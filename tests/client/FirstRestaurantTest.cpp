@@ -1,0 +1,112 @@
+// The first restaurant as the player sees and plays it, rendered off screen: the picture holds
+// the floor, the tables and customers where the camera puts them, and a tap on a station kind's
+// upgrade pad followed by a press of the panel's buy button raises the level the panel shows.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+
+#include "apps/client/ClientSession.h"
+#include "apps/client/render/Screenshot.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/ModelRenderer.h"
+#include "engine/widgets/Widgets.h"
+
+namespace fizz::client {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    int DistanceTo(const Rgb& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
+};
+
+class FirstRestaurantTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClientOptions options;
+        options.scene = 1;
+        options.frames = 1;  // off screen, fixed step
+        options.fresh = true;
+        options.size = {270, 480};  // small: software rendering in CI
+        options.seed = 1;
+        options.contentRoot = std::string(FIZZ_SOURCE_DIR) + "/content";
+        std::string error;
+        if (!session.Open(options, error)) GTEST_SKIP() << "the client cannot start here: " << error;
+    }
+
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) ASSERT_TRUE(session.Step());
+        pixels = session.Pixels();
+        if (const char* shot = std::getenv("FIZZ_TEST_SHOT")) WritePng(shot, session.screen().x, session.screen().y, pixels);
+    }
+
+    glm::vec2 ScreenOf(glm::vec3 world) { return glm::vec2(Camera::main()->WorldToScreenPoint(world)); }
+
+    Rgb At(glm::vec3 world) {
+        const glm::vec2 s = ScreenOf(world);
+        const glm::ivec2 size = session.screen();
+        const int x = static_cast<int>(s.x), y = size.y - 1 - static_cast<int>(s.y);
+        EXPECT_TRUE(x >= 0 && x < size.x && y >= 0 && y < size.y) << "off screen: " << x << ", " << y;
+        const size_t i = (static_cast<size_t>(std::clamp(y, 0, size.y - 1)) * static_cast<size_t>(size.x) +
+                          static_cast<size_t>(std::clamp(x, 0, size.x - 1))) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+
+    GameObject& Object(const std::string& id) {
+        GameObject* o = session.runtime().activeScene()->FindByFileId(id);
+        EXPECT_NE(o, nullptr) << id;
+        return *o;
+    }
+
+    ClientSession session;
+    std::vector<uint8_t> pixels;
+};
+
+TEST_F(FirstRestaurantTest, AfterAFewSecondsTheFloorTheTablesAndCustomersShow) {
+    Run(5 * 60);
+    const Rgb floor = At({-1, 0, 2});  // between the table rows, where nobody sits
+    EXPECT_GT(floor.r, 170);
+    EXPECT_GT(floor.r, floor.b) << "the warm floor, not the sky";
+
+    // Each kind's table top in its own colour.
+    const Rgb burger = At(Object("burgerTable1").transform().position() + glm::vec3(0.5f, 0.96f, -0.3f));
+    EXPECT_GT(burger.r, burger.b + 80) << "orange burger table";
+    const Rgb fries = At(Object("friesTable1").transform().position() + glm::vec3(0.5f, 0.96f, -0.3f));
+    EXPECT_GT(fries.g, fries.b + 80) << "yellow fries table";
+    const Rgb cola = At(Object("colaTable1").transform().position() + glm::vec3(0.5f, 0.96f, -0.3f));
+    EXPECT_GT(cola.b, cola.r + 60) << "blue cola table";
+
+    // At least one customer inside stands out from the floor where its shirt is.
+    int visible = 0;
+    for (ModelRenderer* body : session.runtime().activeScene()->FindObjectsOfType<ModelRenderer>()) {
+        if (body->model.rfind("customer_", 0) != 0 || !body->isActiveAndEnabled()) continue;
+        const glm::vec3 at = body->transform().position();
+        if (at.z < -4.0f || at.z > 12.0f || std::abs(at.x) > 6.0f) continue;  // still on the street
+        if (At(at + glm::vec3(0, 1.15f, 0)).DistanceTo(floor) > 90) ++visible;
+    }
+    EXPECT_GE(visible, 1);
+}
+
+TEST_F(FirstRestaurantTest, TappingAnUpgradePadAndPressingBuyRaisesTheLevelOnThePanel) {
+    Run(2);
+    const glm::vec2 pad = ScreenOf(Object("burgerUpgrades").transform().position() + glm::vec3(0, -2.4f, 0));
+    InputScript script;
+    std::vector<std::string> errors;
+    // Money first (the developer's Space key), then the tap on the pad, then the buy button.
+    ASSERT_TRUE(InputScript::Parse("test", fmt::format(R"({{"events": [{{"frame": 3, "key": "Space"}},
+        {{"frame": 10, "tap": [{}, {}]}}, {{"frame": 40, "press": "buyButton"}}]}})", pad.x, pad.y),
+                                   60.0, script, errors));
+    session.SetScript(std::move(script));
+    Run(30);
+    const Label* level = Object("panelLevel").GetComponent<Label>();
+    ASSERT_TRUE(Object("stationPanel").activeSelf()) << "the tap opened the station panel";
+    const std::string before = level->text;
+    EXPECT_EQ(before, "Level .1");
+    Run(20);
+    EXPECT_EQ(level->text, "Level .2");
+}
+
+}  // namespace
+}  // namespace fizz::client
