@@ -13,11 +13,8 @@
 #include "game/GameTypes.h"
 #include "game/core/MoneyHandler.h"
 #include "game/core/PlayStats.h"
-#include "game/presentation/EffectsInputTypes.h"
 #include "game/presentation/InGameUIHandler.h"
-#include "game/presentation/PanelTypes.h"
 #include "game/progression/ButtonBaseClass.h"
-#include "game/progression/ControllerTypes.h"
 #include "game/progression/UpgradeProcessable.h"
 
 namespace fizz {
@@ -26,12 +23,6 @@ namespace {
 using nlohmann::json;
 constexpr float kStep = 1.0f / 60.0f;
 
-void RegisterTypes(TypeRegistry& r) {
-    RegisterGameTypes(r);
-    RegisterEffectsInputTypes(r);
-    RegisterControllerTypes(r);
-    RegisterPanelTypes(r);
-}
 
 // One burger controller: 100, 150, 225 and 338 buy levels 2 to 5, the last.
 json ShopScene(int money) {
@@ -60,7 +51,7 @@ class AutoplayTest : public ::testing::Test {
 protected:
     void Load(int money) {
         RuntimeOptions options;
-        options.registerTypes = RegisterTypes;
+        options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
         std::vector<LoadError> errors;
         ASSERT_TRUE(rt->LoadSceneFromJson(ShopScene(money), "shop", &errors, 1))

@@ -16,11 +16,9 @@
 #include "game/core/EventManager.h"
 #include "game/core/MoneyHandler.h"
 #include "game/presentation/CashRegisterAnimController.h"
-#include "game/presentation/EffectsInputTypes.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/SoundEffectPlayer.h"
 #include "game/shell/GameManager.h"
-#include "game/shell/ShellTypes.h"
 
 namespace fizz {
 namespace {
@@ -28,11 +26,6 @@ namespace {
 using nlohmann::json;
 constexpr float kStep = 1.0f / 60.0f;
 
-void RegisterTypes(TypeRegistry& r) {
-    RegisterGameTypes(r);
-    RegisterShellTypes(r);
-    RegisterEffectsInputTypes(r);
-}
 
 json EffectsScene(bool haptics, json registerFields) {
     return json::parse(R"({
@@ -81,7 +74,7 @@ protected:
         rt.reset();
         console = std::make_shared<CaptureSink>();
         RuntimeOptions options;
-        options.registerTypes = RegisterTypes;
+        options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
         services = &Services::Install(*rt, Services::CreateRecording(rt->console()));

@@ -15,11 +15,9 @@
 #include "game/GameTypes.h"
 #include "game/core/MoneyHandler.h"
 #include "game/core/RewardedStrings.h"
-#include "game/presentation/EffectsInputTypes.h"
 #include "game/presentation/IClickable.h"
 #include "game/presentation/InGameUIHandler.h"
 #include "game/presentation/InputHandler.h"
-#include "game/presentation/PanelTypes.h"
 #include "game/progression/UpgradeData.h"
 #include "game/progression/UpgradeProcessable.h"
 
@@ -50,8 +48,6 @@ public:
 
 void RegisterTypes(TypeRegistry& r) {
     RegisterGameTypes(r);
-    RegisterEffectsInputTypes(r);
-    RegisterPanelTypes(r);
     r.Behaviour<TapUnlocker>("TapUnlocker").Field("price", &TapUnlocker::price);
 }
 

@@ -9,7 +9,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/scenefile/TypeRegistry.h"
 #include "game/GameTypes.h"
-#include "game/presentation/EffectsInputTypes.h"
 #include "game/presentation/IClickable.h"
 #include "game/presentation/InputHandler.h"
 #include "game/presentation/TargetMovementManager.h"
@@ -32,7 +31,6 @@ public:
 
 void RegisterTypes(TypeRegistry& r) {
     RegisterGameTypes(r);
-    RegisterEffectsInputTypes(r);
     r.Behaviour<TapTarget>("TapTarget");
 }
 

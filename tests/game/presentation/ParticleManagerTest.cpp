@@ -12,9 +12,7 @@
 #include "engine/widgets/Widgets.h"
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
-#include "game/presentation/EffectsInputTypes.h"
 #include "game/presentation/ParticleManager.h"
-#include "game/shell/ShellTypes.h"
 
 namespace fizz {
 namespace {
@@ -22,11 +20,6 @@ namespace {
 using nlohmann::json;
 constexpr float kStep = 1.0f / 60.0f;
 
-void RegisterTypes(TypeRegistry& r) {
-    RegisterGameTypes(r);
-    RegisterShellTypes(r);
-    RegisterEffectsInputTypes(r);
-}
 
 json ManagerFields() {
     return {{"unlockParticleTemplate", "template:unlock"},
@@ -62,7 +55,7 @@ protected:
         rt.reset();
         console = std::make_shared<CaptureSink>();
         RuntimeOptions options;
-        options.registerTypes = RegisterTypes;
+        options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
         std::vector<LoadError> errors;

@@ -11,7 +11,6 @@
 #include "engine/widgets/Widgets.h"
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
-#include "game/presentation/PanelTypes.h"
 
 namespace fizz {
 namespace {
@@ -19,10 +18,6 @@ namespace {
 using nlohmann::json;
 constexpr float kStep = 1.0f / 60.0f;
 
-void RegisterTypes(TypeRegistry& r) {
-    RegisterGameTypes(r);
-    RegisterPanelTypes(r);
-}
 
 json NoticePanel(const std::string& id) {
     return {{"id", id},
@@ -37,7 +32,7 @@ class NoticeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RuntimeOptions options;
-        options.registerTypes = RegisterTypes;
+        options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
         json scene = {{"objects",
                        {{{"id", "bus"}, {"behaviours", {{{"type", "EventManager"}}}}},

@@ -15,12 +15,9 @@
 #include "game/core/EventManager.h"
 #include "game/core/MoneyHandler.h"
 #include "game/core/PlayStats.h"
-#include "game/presentation/EffectsInputTypes.h"
 #include "game/presentation/InGameUIHandler.h"
 #include "game/presentation/InputHandler.h"
-#include "game/presentation/PanelTypes.h"
 #include "game/progression/ButtonBaseClass.h"
-#include "game/progression/ControllerTypes.h"
 #include "game/progression/UpgradeProcessable.h"
 #include "game/simulation/ManagerHolder.h"
 #include "game/simulation/ProcessableBaseClass.h"
@@ -35,9 +32,6 @@ class FixtureTable final : public ProcessableBaseClass {};
 
 void RegisterTypes(TypeRegistry& r) {
     RegisterGameTypes(r);
-    RegisterEffectsInputTypes(r);
-    RegisterControllerTypes(r);
-    RegisterPanelTypes(r);
     r.Behaviour<FixtureTable>("FixtureTable").Inherits<ProcessableBaseClass>();
 }
 

@@ -13,9 +13,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
-#include "game/presentation/EffectsInputTypes.h"
 #include "game/shell/GameManager.h"
-#include "game/shell/ShellTypes.h"
 
 namespace fizz {
 namespace {
@@ -44,8 +42,6 @@ private:
 
 void RegisterTypes(TypeRegistry& r) {
     RegisterGameTypes(r);
-    RegisterShellTypes(r);
-    RegisterEffectsInputTypes(r);
     r.Behaviour<PrepareProbe>("PrepareProbe");
 }
 

@@ -13,7 +13,6 @@
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
 #include "game/shell/LevelData.h"
-#include "game/shell/ShellTypes.h"
 
 namespace fizz {
 namespace {
@@ -30,17 +29,13 @@ protected:
     void OnChanged(const std::string& key) override { written.push_back(key); }
 };
 
-void RegisterTypes(TypeRegistry& r) {
-    RegisterGameTypes(r);
-    RegisterShellTypes(r);
-}
 
 class LevelDataTest : public ::testing::Test {
 protected:
     void Load(json levelFields) {
         RuntimeOptions options;
         options.prefs = prefs;
-        options.registerTypes = RegisterTypes;
+        options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
         levelFields["CoinText"] = "@label";
         json scene = {

@@ -14,7 +14,6 @@
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
 #include "game/shell/LevelSpawner.h"
-#include "game/shell/ShellTypes.h"
 
 namespace fizz {
 namespace {
@@ -22,10 +21,6 @@ namespace {
 using nlohmann::json;
 constexpr float kStep = 1.0f / 60.0f;
 
-void RegisterTypes(TypeRegistry& r) {
-    RegisterGameTypes(r);
-    RegisterShellTypes(r);
-}
 
 const glm::vec4 kColors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
 
@@ -63,7 +58,7 @@ protected:
         console = std::make_shared<CaptureSink>();
         RuntimeOptions options;
         options.seed = seed;
-        options.registerTypes = RegisterTypes;
+        options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
         std::vector<LoadError> errors;

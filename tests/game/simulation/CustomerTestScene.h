@@ -21,10 +21,8 @@
 #include "game/progression/UpgradeProcessable.h"
 #include "game/simulation/CustomerAIManager.h"
 #include "game/simulation/CustomerManager.h"
-#include "game/simulation/CustomerTypes.h"
 #include "game/simulation/ProcessableBaseClass.h"
 #include "game/simulation/RandomCustomerCaller.h"
-#include "game/simulation/WorkerTypes.h"
 
 namespace fizz::customertest {
 
@@ -60,8 +58,6 @@ protected:
 
 inline void RegisterTypes(TypeRegistry& r) {
     RegisterGameTypes(r);
-    RegisterCustomerTypes(r);
-    RegisterWorkerTypes(r);
     r.Behaviour<TestTable>("TestTable")
         .Inherits<ProcessableBaseClass>()
         .Field("datas", &TestTable::datas)

@@ -20,7 +20,6 @@
 #include "game/progression/UpgradeProcessable.h"
 #include "game/simulation/ProcessableBaseClass.h"
 #include "game/simulation/WorkerAIManager.h"
-#include "game/simulation/WorkerTypes.h"
 
 namespace fizz::workertest {
 
@@ -121,10 +120,6 @@ inline json BurgerTable(const std::string& id, glm::vec3 position,
     return Table("BurgerTableProcessable", id, position, state, needWorker, props, children);
 }
 
-inline void RegisterTypes(TypeRegistry& r) {
-    RegisterGameTypes(r);
-    if (!r.Find("WorkerAIManager")) RegisterWorkerTypes(r);
-}
 
 class RestaurantTest : public ::testing::Test {
 protected:
@@ -134,7 +129,7 @@ protected:
     void Start(json objects, int sceneNumber = 1) {
         if (!rt) {
             RuntimeOptions options;
-            options.registerTypes = RegisterTypes;
+            options.registerTypes = RegisterGameTypes;
             options.prefs = prefs;
             options.seed = seed;
             rt = std::make_unique<Runtime>(options);
