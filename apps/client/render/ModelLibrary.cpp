@@ -3,10 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "apps/client/render/JsonFolder.h"
 
 namespace fizz::client {
 namespace {
@@ -110,17 +109,10 @@ bool ModelLibrary::Parse(const std::string& file, const std::string& text, Model
 }
 
 void ModelLibrary::LoadFolder(const std::string& folder, std::vector<std::string>& errors) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
+    ForEachJsonFile(folder, [&](const std::string& path, const std::string& name, const std::string& text) {
         Model model;
-        if (Parse(entry.path().string(), text.str(), model, errors)) models_[entry.path().stem().string()] = std::move(model);
-    }
+        if (Parse(path, text, model, errors)) models_[name] = std::move(model);
+    });
 }
 
 const Model* ModelLibrary::Find(const std::string& name) const {

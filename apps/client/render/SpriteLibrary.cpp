@@ -2,10 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "apps/client/render/JsonFolder.h"
 
 #include "apps/client/render/ModelLibrary.h"
 
@@ -61,17 +60,10 @@ bool SpriteLibrary::Parse(const std::string& file, const std::string& text, Spri
 }
 
 void SpriteLibrary::LoadFolder(const std::string& folder, std::vector<std::string>& errors) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
+    ForEachJsonFile(folder, [&](const std::string& path, const std::string& name, const std::string& text) {
         Sprite sprite;
-        if (Parse(entry.path().string(), text.str(), sprite, errors)) sprites_[entry.path().stem().string()] = std::move(sprite);
-    }
+        if (Parse(path, text, sprite, errors)) sprites_[name] = std::move(sprite);
+    });
 }
 
 const Sprite* SpriteLibrary::Find(const std::string& name) const {
