@@ -25,6 +25,15 @@ std::string Resolve(const std::string& folder, const std::string& file) {
     return (std::filesystem::path(folder) / path).string();
 }
 
+// Hands a new service to the slot that owns it and keeps a typed pointer for the provider's
+// extras (what the client draws, what tests script and read back).
+template <class T, class Interface>
+T* Own(std::unique_ptr<Interface>& slot, std::unique_ptr<T> made) {
+    T* raw = made.get();
+    slot = std::move(made);
+    return raw;
+}
+
 // Separate streams, so one service asking for more chances leaves the others' runs unchanged.
 RandomSource StreamFor(uint32_t seed, uint32_t service) {
     return SeededRandom(seed + 0x9E3779B9u * (service + 1));
@@ -42,76 +51,44 @@ Services Services::CreateLocal(const ServicesConfig& config, const ServiceFolder
     Services s(config);
     s.isLocal_ = true;
     auto& q = s.queue_;
-
-    auto reachability = std::make_unique<LocalReachability>(config.reachability);
-    s.local_.reachability = reachability.get();
-    auto ads = std::make_unique<LocalAdMediation>(config.ads, q, StreamFor(config.seed, 0), console,
-                                                  reachability.get());
-    s.local_.ads = ads.get();
-    auto product = std::make_unique<LocalProductAnalytics>(
-        Resolve(folders.dataFolder, config.productAnalyticsLog), console, clock);
-    s.local_.productAnalytics = product.get();
-    auto game =
-        std::make_unique<LocalGameAnalytics>(config.gameAnalytics, q, StreamFor(config.seed, 3), console);
-    s.local_.gameAnalytics = game.get();
-    auto remote = std::make_unique<LocalRemoteConfig>(
-        config.remoteConfig, Resolve(folders.contentFolder, config.remoteConfig.valuesFile), q,
-        StreamFor(config.seed, 1), console, reachability.get());
-    s.local_.remoteConfig = remote.get();
-    auto social = std::make_unique<LocalSocialPlatform>(config.social, q, StreamFor(config.seed, 2), console);
-    s.local_.social = social.get();
-    auto rating = std::make_unique<LocalRatingPopup>(config.rating, q, StreamFor(config.seed, 4), console);
-    s.local_.rating = rating.get();
-    auto haptics = std::make_unique<LocalHaptics>(config.haptics);
-    s.local_.haptics = haptics.get();
-    auto notifications = std::make_unique<LocalNotificationService>(
-        Resolve(folders.dataFolder, config.notificationSchedule), console, clock);
-    s.local_.notifications = notifications.get();
-
-    s.reachability_ = std::move(reachability);
-    s.ads_ = std::move(ads);
-    s.productAnalytics_ = std::move(product);
-    s.gameAnalytics_ = std::move(game);
-    s.remoteConfig_ = std::move(remote);
-    s.social_ = std::move(social);
-    s.rating_ = std::move(rating);
-    s.haptics_ = std::move(haptics);
-    s.notifications_ = std::move(notifications);
+    auto& l = s.local_;
+    l.reachability = Own(s.reachability_, std::make_unique<LocalReachability>(config.reachability));
+    l.ads = Own(s.ads_, std::make_unique<LocalAdMediation>(config.ads, q, StreamFor(config.seed, 0), console,
+                                                           l.reachability));
+    l.productAnalytics = Own(s.productAnalytics_,
+                             std::make_unique<LocalProductAnalytics>(
+                                 Resolve(folders.dataFolder, config.productAnalyticsLog), console, clock));
+    l.gameAnalytics = Own(s.gameAnalytics_, std::make_unique<LocalGameAnalytics>(
+                                                config.gameAnalytics, q, StreamFor(config.seed, 3), console));
+    l.remoteConfig = Own(s.remoteConfig_, std::make_unique<LocalRemoteConfig>(
+                                              config.remoteConfig,
+                                              Resolve(folders.contentFolder, config.remoteConfig.valuesFile),
+                                              q, StreamFor(config.seed, 1), console, l.reachability));
+    l.social = Own(s.social_, std::make_unique<LocalSocialPlatform>(config.social, q,
+                                                                    StreamFor(config.seed, 2), console));
+    l.rating = Own(s.rating_,
+                   std::make_unique<LocalRatingPopup>(config.rating, q, StreamFor(config.seed, 4), console));
+    l.haptics = Own(s.haptics_, std::make_unique<LocalHaptics>(config.haptics));
+    l.notifications =
+        Own(s.notifications_, std::make_unique<LocalNotificationService>(
+                                  Resolve(folders.dataFolder, config.notificationSchedule), console, clock));
     return s;
 }
 
 Services Services::CreateRecording(Console& console, const ServicesConfig& config) {
     Services s(config);
     s.isLocal_ = false;
-    auto reachability = std::make_unique<RecordingReachability>();
-    reachability->reachability = config.reachability;
-    s.recorders_.reachability = reachability.get();
-    auto ads = std::make_unique<RecordingAdMediation>();
-    s.recorders_.ads = ads.get();
-    auto product = std::make_unique<RecordingProductAnalytics>();
-    s.recorders_.productAnalytics = product.get();
-    auto game = std::make_unique<RecordingGameAnalytics>();
-    s.recorders_.gameAnalytics = game.get();
-    auto remote = std::make_unique<RecordingRemoteConfig>(s.queue_, console);
-    s.recorders_.remoteConfig = remote.get();
-    auto social = std::make_unique<RecordingSocialPlatform>();
-    s.recorders_.social = social.get();
-    auto rating = std::make_unique<RecordingRatingPopup>();
-    s.recorders_.rating = rating.get();
-    auto haptics = std::make_unique<RecordingHaptics>();
-    s.recorders_.haptics = haptics.get();
-    auto notifications = std::make_unique<RecordingNotifications>();
-    s.recorders_.notifications = notifications.get();
-
-    s.reachability_ = std::move(reachability);
-    s.ads_ = std::move(ads);
-    s.productAnalytics_ = std::move(product);
-    s.gameAnalytics_ = std::move(game);
-    s.remoteConfig_ = std::move(remote);
-    s.social_ = std::move(social);
-    s.rating_ = std::move(rating);
-    s.haptics_ = std::move(haptics);
-    s.notifications_ = std::move(notifications);
+    auto& r = s.recorders_;
+    r.reachability = Own(s.reachability_, std::make_unique<RecordingReachability>());
+    r.reachability->reachability = config.reachability;
+    r.ads = Own(s.ads_, std::make_unique<RecordingAdMediation>());
+    r.productAnalytics = Own(s.productAnalytics_, std::make_unique<RecordingProductAnalytics>());
+    r.gameAnalytics = Own(s.gameAnalytics_, std::make_unique<RecordingGameAnalytics>());
+    r.remoteConfig = Own(s.remoteConfig_, std::make_unique<RecordingRemoteConfig>(s.queue_, console));
+    r.social = Own(s.social_, std::make_unique<RecordingSocialPlatform>());
+    r.rating = Own(s.rating_, std::make_unique<RecordingRatingPopup>());
+    r.haptics = Own(s.haptics_, std::make_unique<RecordingHaptics>());
+    r.notifications = Own(s.notifications_, std::make_unique<RecordingNotifications>());
     return s;
 }
 
