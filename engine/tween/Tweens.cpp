@@ -148,36 +148,28 @@ Tweens::Item& Tweens::NewItem(int kind, float duration) {
 
 Tween Tweens::Handle(const Item& item) { return Tween(this, life_, item.id); }
 
-Tween Tweens::Move(Transform& target, glm::vec3 worldTo, float duration) {
-    Item& item = NewItem(kMove, duration);
+Tween Tweens::TransformTween(int kind, Transform& target, glm::vec3 to, float duration) {
+    Item& item = NewItem(kind, duration);
     item.transform = &target;
     item.targetLife = TokenOf(&target);
-    item.toV = worldTo;
+    item.toV = to;
     return Handle(item);
+}
+
+Tween Tweens::Move(Transform& target, glm::vec3 worldTo, float duration) {
+    return TransformTween(kMove, target, worldTo, duration);
 }
 
 Tween Tweens::MoveLocal(Transform& target, glm::vec3 localTo, float duration) {
-    Item& item = NewItem(kMoveLocal, duration);
-    item.transform = &target;
-    item.targetLife = TokenOf(&target);
-    item.toV = localTo;
-    return Handle(item);
+    return TransformTween(kMoveLocal, target, localTo, duration);
 }
 
 Tween Tweens::Scale(Transform& target, glm::vec3 localScaleTo, float duration) {
-    Item& item = NewItem(kScale, duration);
-    item.transform = &target;
-    item.targetLife = TokenOf(&target);
-    item.toV = localScaleTo;
-    return Handle(item);
+    return TransformTween(kScale, target, localScaleTo, duration);
 }
 
 Tween Tweens::Rotate(Transform& target, glm::vec3 eulerDegreesTo, float duration) {
-    Item& item = NewItem(kRotate, duration);
-    item.transform = &target;
-    item.targetLife = TokenOf(&target);
-    item.toV = eulerDegreesTo;
-    return Handle(item);
+    return TransformTween(kRotate, target, eulerDegreesTo, duration);
 }
 
 Tween Tweens::PunchPosition(Transform& target, glm::vec3 punch, float duration, int vibrato,

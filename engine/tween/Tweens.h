@@ -91,6 +91,8 @@ private:
     Item* Find(uint64_t id) const;
     Item& NewItem(int kind, float duration);
     Tween Handle(const Item& item);
+    // Move, MoveLocal, Scale and Rotate: a transform towards a vector.
+    Tween TransformTween(int kind, Transform& target, glm::vec3 to, float duration);
     void Step(Item& item, float delta);
     void Begin(Item& item);
     void Apply(Item& item, float eased);
