@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "apps/client/render/JsonErrors.h"
+
 namespace fizz::client {
 
 fizz::Key KeyByName(const std::string& name) {
@@ -14,81 +16,82 @@ fizz::Key KeyByName(const std::string& name) {
         return static_cast<fizz::Key>(static_cast<int>(fizz::Key::A) + (name[0] - 'A'));
     }
     static const std::pair<const char*, fizz::Key> named[] = {
-        {"Space", fizz::Key::Space}, {"Escape", fizz::Key::Escape}, {"Return", fizz::Key::Return}, {"Left", fizz::Key::Left},
-        {"Right", fizz::Key::Right}, {"Up", fizz::Key::Up},         {"Down", fizz::Key::Down}};
+        {"Space", fizz::Key::Space}, {"Escape", fizz::Key::Escape}, {"Return", fizz::Key::Return},
+        {"Left", fizz::Key::Left},   {"Right", fizz::Key::Right},   {"Up", fizz::Key::Up},
+        {"Down", fizz::Key::Down}};
     for (const auto& [text, key] : named) {
         if (name == text) return key;
     }
     return fizz::Key::None;
 }
 
-bool InputScript::Parse(const std::string& file, const std::string& text, double framesPerSecond, InputScript& out,
-                        std::vector<std::string>& errors) {
+bool InputScript::Parse(const std::string& file, const std::string& text, double framesPerSecond,
+                        InputScript& out, std::vector<std::string>& errors) {
     using nlohmann::json;
-    const size_t before = errors.size();
-    auto fail = [&](const std::string& pointer, const std::string& reason) {
-        errors.push_back(fmt::format("{}: {}: {}", file, pointer, reason));
-    };
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        fail("/", "not valid JSON");
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
-        fail("/events", "expected an array of events");
-        return false;
-    }
+    JsonErrors report(file, errors);
+    nlohmann::json doc;
+    if (!report.ParseWithList(text, "events", doc)) return false;
     InputScript script;
     const json& events = doc["events"];
     for (size_t i = 0; i < events.size(); ++i) {
         const std::string at = fmt::format("/events/{}", i);
         const json& e = events[i];
         if (!e.is_object()) {
-            fail(at, "expected an object");
+            report.Fail(at, "expected an object");
             continue;
         }
         ScriptEvent event;
         if (e.contains("frame")) {
-            if (!e["frame"].is_number_integer() || e["frame"].get<long>() < 0) fail(at + "/frame", "expected a frame number >= 0");
-            else event.frame = e["frame"].get<long>();
+            if (!e["frame"].is_number_integer() || e["frame"].get<long>() < 0)
+                report.Fail(at + "/frame", "expected a frame number >= 0");
+            else
+                event.frame = e["frame"].get<long>();
         } else if (e.contains("at")) {
             const json& t = e["at"];
             if (!t.is_number() || t.get<double>() < 0 || !std::isfinite(t.get<double>())) {
-                fail(at + "/at", "expected seconds >= 0");
+                report.Fail(at + "/at", "expected seconds >= 0");
             } else {
                 // The frame whose end time first reaches the moment (frame 0 ends at 1/fps).
-                event.frame = std::max(0L, static_cast<long>(std::ceil(t.get<double>() * framesPerSecond - 1e-6)) - 1);
+                event.frame =
+                    std::max(0L, static_cast<long>(std::ceil(t.get<double>() * framesPerSecond - 1e-6)) - 1);
             }
         } else {
-            fail(at, "needs \"at\" (seconds) or \"frame\"");
+            report.Fail(at, "needs \"at\" (seconds) or \"frame\"");
         }
-        const int kinds = static_cast<int>(e.contains("tap")) + static_cast<int>(e.contains("press")) + static_cast<int>(e.contains("key"));
+        const int kinds = static_cast<int>(e.contains("tap")) + static_cast<int>(e.contains("press")) +
+                          static_cast<int>(e.contains("key"));
         if (kinds != 1) {
-            fail(at, "needs exactly one of \"tap\", \"press\" or \"key\"");
+            report.Fail(at, "needs exactly one of \"tap\", \"press\" or \"key\"");
             continue;
         }
         if (e.contains("tap")) {
             const json& p = e["tap"];
             event.kind = ScriptEvent::Kind::Tap;
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) fail(at + "/tap", "expected [x, y] in pixels");
-            else event.point = {p[0].get<float>(), p[1].get<float>()};
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+                report.Fail(at + "/tap", "expected [x, y] in pixels");
+            else
+                event.point = {p[0].get<float>(), p[1].get<float>()};
         } else if (e.contains("press")) {
             event.kind = ScriptEvent::Kind::Press;
-            if (!e["press"].is_string() || e["press"].get<std::string>().empty()) fail(at + "/press", "expected an object id");
-            else event.objectId = e["press"].get<std::string>();
+            if (!e["press"].is_string() || e["press"].get<std::string>().empty())
+                report.Fail(at + "/press", "expected an object id");
+            else
+                event.objectId = e["press"].get<std::string>();
         } else {
             event.kind = ScriptEvent::Kind::Key;
             event.key = e["key"].is_string() ? KeyByName(e["key"].get<std::string>()) : fizz::Key::None;
-            if (event.key == fizz::Key::None) fail(at + "/key", "expected a key name such as \"Space\" or \"D\"");
+            if (event.key == fizz::Key::None)
+                report.Fail(at + "/key", "expected a key name such as \"Space\" or \"D\"");
         }
         script.events_.push_back(event);
     }
-    if (errors.size() != before) return false;
+    if (report.Any()) return false;
     out = std::move(script);
     return true;
 }
 
-bool InputScript::Load(const std::string& path, double framesPerSecond, InputScript& out, std::vector<std::string>& errors) {
+bool InputScript::Load(const std::string& path, double framesPerSecond, InputScript& out,
+                       std::vector<std::string>& errors) {
     std::ifstream in(path);
     if (!in) {
         errors.push_back(fmt::format("{}: cannot be read", path));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "apps/client/render/JsonErrors.h"
 #include "apps/client/render/JsonFolder.h"
 
 namespace fizz::client {
@@ -54,56 +55,59 @@ bool ParseColor(const std::string& text, glm::vec4& out) {
     return true;
 }
 
-bool ModelLibrary::Parse(const std::string& file, const std::string& text, Model& out, std::vector<std::string>& errors) {
-    const size_t before = errors.size();
-    auto fail = [&](const std::string& pointer, const std::string& reason) {
-        errors.push_back(fmt::format("{}: {}: {}", file, pointer.empty() ? "/" : pointer, reason));
-    };
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        fail("", "not valid JSON");
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array()) {
-        fail("/parts", "expected an array of parts");
-        return false;
-    }
+bool ModelLibrary::Parse(const std::string& file, const std::string& text, Model& out,
+                         std::vector<std::string>& errors) {
+    JsonErrors report(file, errors);
+    nlohmann::json doc;
+    if (!report.ParseWithList(text, "parts", doc)) return false;
     Model model;
     if (doc.contains("shadowRadius")) {
-        if (doc["shadowRadius"].is_number()) model.shadowRadius = doc["shadowRadius"].get<float>();
-        else fail("/shadowRadius", "expected a number");
+        if (doc["shadowRadius"].is_number())
+            model.shadowRadius = doc["shadowRadius"].get<float>();
+        else
+            report.Fail("/shadowRadius", "expected a number");
     }
     const auto& parts = doc["parts"];
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::string at = fmt::format("/parts/{}", i);
         const json& p = parts[i];
         if (!p.is_object()) {
-            fail(at, "expected an object");
+            report.Fail(at, "expected an object");
             continue;
         }
         ModelPart part;
         const std::string shape = p.value("shape", std::string());
-        if (shape == "box") part.shape = Shape::Box;
-        else if (shape == "cylinder") part.shape = Shape::Cylinder;
-        else if (shape == "sphere") part.shape = Shape::Sphere;
-        else fail(at + "/shape", "expected \"box\", \"cylinder\" or \"sphere\"");
-        if (p.contains("position") && !ReadVec3(p["position"], part.position)) fail(at + "/position", "expected [x, y, z]");
-        if (p.contains("size") && !ReadVec3(p["size"], part.size)) fail(at + "/size", "expected [x, y, z]");
-        if (p.contains("rotation") && !ReadVec3(p["rotation"], part.rotation)) fail(at + "/rotation", "expected [x, y, z] in degrees");
-        if (p.contains("color") && !ReadColor(p["color"], part.color)) fail(at + "/color", "expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)]");
+        if (shape == "box")
+            part.shape = Shape::Box;
+        else if (shape == "cylinder")
+            part.shape = Shape::Cylinder;
+        else if (shape == "sphere")
+            part.shape = Shape::Sphere;
+        else
+            report.Fail(at + "/shape", "expected \"box\", \"cylinder\" or \"sphere\"");
+        if (p.contains("position") && !ReadVec3(p["position"], part.position))
+            report.Fail(at + "/position", "expected [x, y, z]");
+        if (p.contains("size") && !ReadVec3(p["size"], part.size))
+            report.Fail(at + "/size", "expected [x, y, z]");
+        if (p.contains("rotation") && !ReadVec3(p["rotation"], part.rotation))
+            report.Fail(at + "/rotation", "expected [x, y, z] in degrees");
+        if (p.contains("color") && !ReadColor(p["color"], part.color))
+            report.Fail(at + "/color", "expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)]");
         if (p.contains("tint")) {
-            if (p["tint"].is_boolean()) part.tint = p["tint"].get<bool>();
-            else fail(at + "/tint", "expected true or false");
+            if (p["tint"].is_boolean())
+                part.tint = p["tint"].get<bool>();
+            else
+                report.Fail(at + "/tint", "expected true or false");
         }
         for (const auto& [key, value] : p.items()) {
             static const char* known[] = {"shape", "position", "size", "rotation", "color", "tint"};
             if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
-                fail(at + "/" + key, "unknown field");
+                report.Fail(at + "/" + key, "unknown field");
             }
         }
         model.parts.push_back(part);
     }
-    if (errors.size() != before) return false;
+    if (report.Any()) return false;
     out = std::move(model);
     return true;
 }

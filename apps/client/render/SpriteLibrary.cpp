@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/client/render/JsonErrors.h"
 #include "apps/client/render/JsonFolder.h"
-
 #include "apps/client/render/ModelLibrary.h"
 
 namespace fizz::client {
@@ -19,42 +19,38 @@ bool ReadVec2(const nlohmann::json& v, glm::vec2& out) {
 
 }  // namespace
 
-bool SpriteLibrary::Parse(const std::string& file, const std::string& text, Sprite& out, std::vector<std::string>& errors) {
+bool SpriteLibrary::Parse(const std::string& file, const std::string& text, Sprite& out,
+                          std::vector<std::string>& errors) {
     using nlohmann::json;
-    const size_t before = errors.size();
-    auto fail = [&](const std::string& pointer, const std::string& reason) {
-        errors.push_back(fmt::format("{}: {}: {}", file, pointer, reason));
-    };
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        fail("/", "not valid JSON");
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("shapes") || !doc["shapes"].is_array()) {
-        fail("/shapes", "expected an array of shapes");
-        return false;
-    }
+    JsonErrors report(file, errors);
+    nlohmann::json doc;
+    if (!report.ParseWithList(text, "shapes", doc)) return false;
     Sprite sprite;
     for (size_t i = 0; i < doc["shapes"].size(); ++i) {
         const json& s = doc["shapes"][i];
         const std::string at = fmt::format("/shapes/{}", i);
         SpriteShape shape;
         if (!s.is_object()) {
-            fail(at, "expected an object");
+            report.Fail(at, "expected an object");
             continue;
         }
-        if (!s.contains("min") || !ReadVec2(s["min"], shape.min)) fail(at + "/min", "expected [x, y] in 0..1");
-        if (!s.contains("size") || !ReadVec2(s["size"], shape.size)) fail(at + "/size", "expected [width, height] in 0..1");
+        if (!s.contains("min") || !ReadVec2(s["min"], shape.min))
+            report.Fail(at + "/min", "expected [x, y] in 0..1");
+        if (!s.contains("size") || !ReadVec2(s["size"], shape.size))
+            report.Fail(at + "/size", "expected [width, height] in 0..1");
         if (s.contains("corner")) {
-            if (s["corner"].is_number()) shape.corner = s["corner"].get<float>();
-            else fail(at + "/corner", "expected a number");
+            if (s["corner"].is_number())
+                shape.corner = s["corner"].get<float>();
+            else
+                report.Fail(at + "/corner", "expected a number");
         }
-        if (!s.contains("color") || !s["color"].is_string() || !ParseColor(s["color"].get<std::string>(), shape.color)) {
-            fail(at + "/color", "expected \"#RRGGBB\" or \"#RRGGBBAA\"");
+        if (!s.contains("color") || !s["color"].is_string() ||
+            !ParseColor(s["color"].get<std::string>(), shape.color)) {
+            report.Fail(at + "/color", "expected \"#RRGGBB\" or \"#RRGGBBAA\"");
         }
         sprite.shapes.push_back(shape);
     }
-    if (errors.size() != before) return false;
+    if (report.Any()) return false;
     out = std::move(sprite);
     return true;
 }
