@@ -26,6 +26,22 @@ std::string Escape(const std::string& key) {
 bool ReadVec3(const nlohmann::json& v, glm::vec3& out, LoadContext& ctx, const std::string& ptr) {
     return FieldCodec<glm::vec3>::Read(v, out, ctx, ptr);
 }
+
+// Names the behaviour types that do have the field, so a field on the wrong behaviour (a button's
+// onClick on its image) says where it belongs.
+std::string UnknownFieldReason(const TypeRegistry& registry, const TypeInfo& info, const std::string& field) {
+    std::string owners;
+    int count = 0;
+    for (const std::string& name : registry.Names()) {
+        const TypeInfo* other = registry.Find(name);
+        if (info.kind != TypeInfo::Kind::Behaviour || !other || !other->makeBehaviour || !other->FindField(field))
+            continue;
+        if (++count <= 3) owners += (owners.empty() ? "" : ", ") + name;
+    }
+    if (count == 0) return "unknown field of " + info.name;
+    if (count > 3) owners += ", ...";
+    return fmt::format("unknown field of {} (a field of {}: on the wrong behaviour?)", info.name, owners);
+}
 }  // namespace
 
 std::string JsonTypeName(const nlohmann::json& value) {
@@ -303,7 +319,7 @@ bool SceneLoader::ReadFields(const TypeInfo& info, void* target, const nlohmann:
             const FieldInfo* f = info.FindField(it.key());
             std::string p = pointer + "/" + Escape(it.key());
             if (!f) {
-                Error(p, "unknown field of " + info.name);
+                Error(p, UnknownFieldReason(registry_, info, it.key()));
                 continue;
             }
             f->read(target, it.value(), *this, p);

@@ -1,5 +1,6 @@
 #include "engine/scenefile/TypeRegistry.h"
 
+#include <set>
 #include <typeinfo>
 
 namespace fizz {
@@ -10,6 +11,48 @@ const FieldInfo* TypeInfo::FindField(const std::string& fieldName) const {
         if (it->name == fieldName) return &*it;
     }
     return nullptr;
+}
+
+const OperationInfo* TypeInfo::FindOwnOperation(const std::string& operationName) const {
+    for (auto it = operations.rbegin(); it != operations.rend(); ++it) {
+        if (it->name == operationName) return &*it;
+    }
+    return nullptr;
+}
+
+const char* OperationArgTypeName(OperationArgType type) {
+    switch (type) {
+        case OperationArgType::None: return "no argument";
+        case OperationArgType::Bool: return "true or false";
+        case OperationArgType::Int: return "an integer";
+        case OperationArgType::Float: return "a number";
+        case OperationArgType::String: return "a string";
+    }
+    return "?";
+}
+
+TypeRegistry::TypeRegistry() {
+    objectOperations_.name = "GameObject";
+    behaviourOperations_.name = "Behaviour";
+}
+
+const OperationInfo* TypeRegistry::FindObjectOperation(const std::string& name) const {
+    return objectOperations_.FindOwnOperation(name);
+}
+
+const OperationInfo* TypeRegistry::FindOperation(const TypeInfo& behaviourType, const std::string& name) const {
+    if (const OperationInfo* own = behaviourType.FindOwnOperation(name)) return own;
+    return behaviourType.kind == TypeInfo::Kind::Behaviour ? behaviourOperations_.FindOwnOperation(name) : nullptr;
+}
+
+std::vector<std::string> TypeRegistry::OperationNames(const TypeInfo* behaviourType) const {
+    std::set<std::string> names;
+    for (const TypeInfo* info : {behaviourType ? behaviourType : &objectOperations_,
+                                 behaviourType ? &behaviourOperations_ : nullptr}) {
+        if (info)
+            for (const OperationInfo& op : info->operations) names.insert(op.name);
+    }
+    return {names.begin(), names.end()};
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) const {

@@ -14,6 +14,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/scenefile/FieldCodec.h"
+#include "engine/scenefile/Operations.h"
 
 namespace fizz {
 
@@ -33,7 +34,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Behaviour>()> makeBehaviour;
     std::function<std::unique_ptr<Asset>()> makeAsset;
     std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;  // what a button binding may call on it
     const FieldInfo* FindField(const std::string& fieldName) const;
+    const OperationInfo* FindOwnOperation(const std::string& operationName) const;
 };
 
 class TypeRegistry;
@@ -65,7 +68,32 @@ public:
         };
         return *this;
     }
-    // Takes over every field registered for a base type (register the base first).
+    // An operation a button in a scene file may be bound to: a member function taking nothing or
+    // one bool, int, float or std::string (its result, if any, is dropped).
+    template <class Owner, class R>
+    TypeBuilder& Operation(const std::string& name, R (Owner::*method)()) {
+        static_assert(std::is_base_of_v<Owner, T> || std::is_same_v<Owner, T>);
+        return Operation(name, OperationArgType::None,
+                         [method](T& target, const OperationArg&) { (target.*method)(); });
+    }
+    template <class Owner, class R, class A>
+    TypeBuilder& Operation(const std::string& name, R (Owner::*method)(A)) {
+        static_assert(std::is_base_of_v<Owner, T> || std::is_same_v<Owner, T>);
+        using D = std::decay_t<A>;
+        return Operation(name, OperationArgTypeOf<A>(),
+                         [method](T& target, const OperationArg& arg) { (target.*method)(std::get<D>(arg)); });
+    }
+    // The same for what is not one member function (a property, a call with fixed extras).
+    TypeBuilder& Operation(const std::string& name, OperationArgType argType,
+                           std::function<void(T& target, const OperationArg& arg)> run) {
+        static_assert(std::is_base_of_v<fizz::Object, T>, "only objects and behaviours take operations");
+        info_.operations.push_back(OperationInfo{
+            name, argType, [run = std::move(run)](fizz::Object& target, const OperationArg& arg) {
+                run(static_cast<T&>(target), arg);
+            }});
+        return *this;
+    }
+    // Takes over every field and operation registered for a base type (register the base first).
     template <class Base>
     TypeBuilder& Inherits();
 
@@ -76,6 +104,8 @@ private:
 
 class TypeRegistry {
 public:
+    TypeRegistry();
+
     template <class T>
     TypeBuilder<T> Behaviour(const std::string& name) {
         static_assert(std::is_base_of_v<fizz::Behaviour, T>);
@@ -101,6 +131,18 @@ public:
         for (auto& [n, v] : names) table.emplace_back(n, static_cast<long long>(v));
     }
 
+    // Operations every scene object has ("@id" targets) and every behaviour has ("@id/TypeName"
+    // targets, beside its type's own); the engine registers SetActive and enabled.
+    TypeBuilder<GameObject> ObjectOperations() { return TypeBuilder<GameObject>(*this, objectOperations_); }
+    TypeBuilder<fizz::Behaviour> BehaviourOperations() {
+        return TypeBuilder<fizz::Behaviour>(*this, behaviourOperations_);
+    }
+    const OperationInfo* FindObjectOperation(const std::string& name) const;
+    // A behaviour type's operation: its own (and its bases'), then those every behaviour has.
+    const OperationInfo* FindOperation(const TypeInfo& behaviourType, const std::string& name) const;
+    // The names FindObjectOperation or FindOperation would find, for messages.
+    std::vector<std::string> OperationNames(const TypeInfo* behaviourType) const;
+
     const TypeInfo* Find(const std::string& name) const;
     const TypeInfo* Find(std::type_index type) const;
     const std::vector<std::pair<std::string, long long>>* EnumNames(std::type_index type) const;
@@ -123,6 +165,8 @@ private:
     std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
     std::map<std::type_index, std::vector<std::pair<std::string, long long>>> enums_;
+    TypeInfo objectOperations_;
+    TypeInfo behaviourOperations_;
 };
 
 template <class T>
@@ -140,6 +184,8 @@ TypeBuilder<T>& TypeBuilder<T>::Inherits() {
                 return read(asBase, value, ctx, ptr);
             }});
     }
+    // Operations run on an Object& and cast to their own type, so a base's work unchanged.
+    info_.operations.insert(info_.operations.end(), base->operations.begin(), base->operations.end());
     return *this;
 }
 

@@ -1,4 +1,5 @@
 // Registers the widget behaviours with the scene-file loader.
+#include "engine/scenefile/Bindings.h"
 #include "engine/scenefile/TypeRegistry.h"
 #include "engine/widgets/Widgets.h"
 
@@ -37,7 +38,10 @@ void RegisterWidgetTypes(TypeRegistry& r) {
         .Field("fillAmount", &Image::fillAmount)
         .Range(0.0, 1.0)
         .Field("cornerRadius", &Image::cornerRadius);
-    r.Behaviour<Button>("Button").Inherits<Widget>().Field("interactable", &Button::interactable);
+    r.Behaviour<Button>("Button")
+        .Inherits<Widget>()
+        .Field("interactable", &Button::interactable)
+        .Field("onClick", &Button::onClick);
     r.Behaviour<Slider>("Slider")
         .Inherits<Widget>()
         .Field("minValue", &Slider::minValue)

@@ -24,9 +24,11 @@ bool Button::CanBePressed() const {
 
 bool Button::Press() {
     if (!CanBePressed()) return false;
-    // A copy: a listener may clear or add listeners.
+    // Copies: a listener or operation may change either list; the changes count from the next press.
     auto listeners = listeners_;
+    auto bound = onClick;
     for (auto& l : listeners) l();
+    for (const BoundOperation& op : bound) op.Run();
     return true;
 }
 

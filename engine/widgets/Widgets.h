@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/scenefile/Operations.h"
 
 namespace fizz {
 
@@ -60,15 +61,18 @@ public:
     void SetFillAmount(float amount) { fillAmount = amount > 0.0f ? (amount < 1.0f ? amount : 1.0f) : 0.0f; }
 };
 
-// Pressed by the client (a tap on its rectangle) or by a bot; runs its click listeners in order.
+// Pressed by the client (a tap on its rectangle), a bot or an input script; runs the listeners
+// code added, in order, then the operations its scene file bound (`onClick`), in order.
 class Button : public Widget {
 public:
     bool interactable = true;
+    std::vector<BoundOperation> onClick;
     void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
     void RemoveAllListeners() { listeners_.clear(); }
     size_t listenerCount() const { return listeners_.size(); }
-    // A press reaches the listeners only when the button is interactable, active and enabled, and
-    // no opacity group above it blocks interaction. Returns whether it reached them.
+    // A press reaches the listeners and bound operations only when the button is interactable,
+    // active and enabled, and no opacity group above it blocks interaction. Returns whether it
+    // reached them. A bound operation whose target was destroyed is skipped.
     bool Press();
     bool CanBePressed() const;
 

@@ -49,13 +49,6 @@ void InGameUIHandler::Awake() {
     handler = gameObject().GetComponent<InputHandler>();
     if (InputHandler* input = handler.get())
         input->onClickObj.Subscribe(this, &InGameUIHandler::OnClickedObject);
-    if (Button* buy = buyButton.get()) {
-        buy->RemoveAllListeners();
-        // The button may outlive this handler; a press then reaches nobody.
-        buy->AddListener([self = Ref<InGameUIHandler>(this)] {
-            if (InGameUIHandler* ui = self.get()) ui->BuyButton();
-        });
-    }
 }
 
 void InGameUIHandler::OnEnable() {

@@ -51,7 +51,7 @@ public:
 
     void ShowDataUI(std::shared_ptr<UpgradeProcessable> track, Transform& targetPos);
     void RefreshData();
-    // The buy button's listener: pays, upgrades, redraws.
+    // The buy button's operation (bound in the scene file): pays, upgrades, redraws.
     void BuyButton();
     void OnUpgradeGet();
     void GetStars(int count);

@@ -24,7 +24,8 @@ void RegisterPanelTypes(TypeRegistry& r) {
         .Field("buyButton", &InGameUIHandler::buyButton)
         .Field("uiUnlockerTransform", &InGameUIHandler::uiUnlockerTransform)
         .Field("priceUnlock", &InGameUIHandler::priceUnlock)
-        .Field("buttonUnlock", &InGameUIHandler::buttonUnlock);
+        .Field("buttonUnlock", &InGameUIHandler::buttonUnlock)
+        .Operation("BuyButton", &InGameUIHandler::BuyButton);
 }
 
 }  // namespace fizz

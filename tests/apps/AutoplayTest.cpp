@@ -39,7 +39,8 @@ json ShopScene(int money) {
         {"id": "ui", "behaviours": [{"type": "InputHandler"},
           {"type": "InGameUIHandler", "fields": {"uiTransform": "@panel", "buyButton": "@buy"}}],
          "children": [{"id": "panel", "active": false,
-                       "children": [{"id": "buy", "behaviours": [{"type": "Button"}]}]}]},
+                       "children": [{"id": "buy", "behaviours": [{"type": "Button", "fields": {"onClick": [
+                         {"target": "@ui/InGameUIHandler", "call": "BuyButton"}]}}]}]}]},
         {"id": "arrow", "active": false},
         {"id": "burger", "transform": {"position": [3, 0, 4]}, "behaviours": [{"type": "BurgerProcessorButton",
           "fields": {"typeOfDemand": "Burger", "arrowUpIcon": "@arrow", "upgData": "asset:data"}}]}
@@ -85,6 +86,7 @@ TEST_F(AutoplayTest, TapsTheControllerAndPressesTheButtonWidget) {
     // A buy button that does nothing when pressed: the bot cannot buy around it.
     Button& buy = *Obj("buy")->GetComponent<Button>();
     buy.RemoveAllListeners();
+    buy.onClick.clear();
     int presses = 0;
     buy.AddListener([&] { ++presses; });
     Play(120);

@@ -55,6 +55,13 @@ json Widget(const std::string& id, const std::string& type) {
     return {{"id", id}, {"behaviours", {{{"type", type}}}}};
 }
 
+// The buy button wired as the restaurant's scene wires it.
+json BuyButton(const std::string& handler) {
+    return {{"id", "buy"},
+            {"behaviours",
+             {{{"type", "Button"}, {"fields", {{"onClick", {{{"target", handler}, {"call", "BuyButton"}}}}}}}}}};
+}
+
 json PanelScene(int money) {
     json stationPanel = {{"id", "panel"},
                          {"active", false},
@@ -62,7 +69,7 @@ json PanelScene(int money) {
                          {"children",
                           {Widget("price", "Label"), Widget("name", "Label"), Widget("level", "Label"),
                            Widget("revenue", "Label"), Widget("work", "Label"), Widget("slider", "Slider"),
-                           Widget("buy", "Button"), Widget("star0", "Image"), Widget("star1", "Image"),
+                           BuyButton("@ui/InGameUIHandler"), Widget("star0", "Image"), Widget("star1", "Image"),
                            Widget("star2", "Image"), Widget("star3", "Image"), Widget("star4", "Image")}}};
     json unlockPanel = {{"id", "unlockPanel"},
                         {"active", false},

@@ -121,7 +121,10 @@ json PurchaseScene() {
                     Label("revenue"),
                     Label("work"),
                     {{"id", "slider"}, {"behaviours", {{{"type", "Slider"}}}}},
-                    {{"id", "buy"}, {"behaviours", {{{"type", "Button"}}}}},
+                    {{"id", "buy"},
+                     {"behaviours",
+                      {{{"type", "Button"},
+                        {"fields", {{"onClick", {{{"target", "@ui/InGameUIHandler"}, {"call", "BuyButton"}}}}}}}}}},
                     {{"id", "star0"}, {"behaviours", {{{"type", "Image"}}}}},
                     {{"id", "star1"}, {"behaviours", {{{"type", "Image"}}}}},
                     {{"id", "star2"}, {"behaviours", {{{"type", "Image"}}}}}}}};
