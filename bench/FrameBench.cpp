@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/AllocationCount.h"
 #include "engine/core/Runtime.h"
 
 // Counts heap allocations made through operator new, so a steady frame can show it makes none.
@@ -15,6 +16,8 @@
 namespace {
 std::atomic<uint64_t> allocations{0};
 }  // namespace
+
+uint64_t fizz::bench::AllocationsSoFar() { return allocations.load(std::memory_order_relaxed); }
 
 [[gnu::noinline]] void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);

@@ -22,10 +22,10 @@ public:
     public:
         using HandlerType = Handler<Args...>;
 
-        void Subscribe(HandlerType handler) { list_.Subscribe(std::move(handler)); }
+        Connection Subscribe(HandlerType handler) { return list_.Subscribe(std::move(handler)); }
         template <class T, class C, class R>
-        void Subscribe(T* target, R (C::*method)(Args...)) {
-            list_.Subscribe(target, method);
+        Connection Subscribe(T* target, R (C::*method)(Args...)) {
+            return list_.Subscribe(target, method);
         }
         void Unsubscribe(const HandlerType& handler) { list_.Unsubscribe(handler); }
         template <class T, class C, class R>

@@ -17,15 +17,11 @@ void CashRegisterAnimController::Awake() {
 }
 
 void CashRegisterAnimController::OnEnable() {
-    bus_ = EventManager::Instance();
-    if (bus_) bus_->OnMoneyCollected.Subscribe(this, &CashRegisterAnimController::PlayOpenCloseAnim);
+    if (EventManager* bus = EventManager::Instance())
+        subscriptions_.Add(bus->OnMoneyCollected, this, &CashRegisterAnimController::PlayOpenCloseAnim);
 }
 
-void CashRegisterAnimController::OnDisable() {
-    if (EventManager* bus = bus_.get())
-        bus->OnMoneyCollected.Unsubscribe(this, &CashRegisterAnimController::PlayOpenCloseAnim);
-    bus_ = nullptr;
-}
+void CashRegisterAnimController::OnDisable() { subscriptions_.Clear(); }
 
 void CashRegisterAnimController::Update() {
     if (runtime().input().GetKeyDown(Key::Y)) PlayOpenCloseAnim();

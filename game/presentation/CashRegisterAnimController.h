@@ -6,10 +6,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/media/Animator.h"
+#include "game/core/Subscriptions.h"
 
 namespace fizz {
-
-class EventManager;
 
 class CashRegisterAnimController : public Behaviour {
 public:
@@ -30,7 +29,7 @@ protected:
     void OnDisable() override;
 
 private:
-    Ref<EventManager> bus_;
+    Subscriptions subscriptions_;  // while enabled
 };
 
 }  // namespace fizz

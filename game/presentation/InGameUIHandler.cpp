@@ -48,15 +48,14 @@ void InGameUIHandler::Awake() {
     nLayerWorldSpaceCanvas = runtime().config().LayerIndex(strWorldSpaceTag);
     handler = gameObject().GetComponent<InputHandler>();
     if (InputHandler* input = handler.get())
-        input->onClickObj.Subscribe(this, &InGameUIHandler::OnClickedObject);
+        clickSubscription_.Add(input->onClickObj, this, &InGameUIHandler::OnClickedObject);
 }
 
 void InGameUIHandler::OnEnable() {
-    bus_ = EventManager::Instance();
-    if (EventManager* bus = bus_.get()) {
-        bus->OnMoneyChanged.Subscribe(this, &InGameUIHandler::RefreshData);
-        bus->OnMoneyChanged.Subscribe(this, &InGameUIHandler::RefreshUnlockButton);
-        bus->OnNotificationCalled.Subscribe(this, &InGameUIHandler::NotificationCalled);
+    if (EventManager* bus = EventManager::Instance()) {
+        subscriptions_.Add(bus->OnMoneyChanged, this, &InGameUIHandler::RefreshData);
+        subscriptions_.Add(bus->OnMoneyChanged, this, &InGameUIHandler::RefreshUnlockButton);
+        subscriptions_.Add(bus->OnNotificationCalled, this, &InGameUIHandler::NotificationCalled);
     }
     // Money may have changed while this was not listening; the buy button must not keep a state
     // the wallet no longer backs.
@@ -64,19 +63,7 @@ void InGameUIHandler::OnEnable() {
     RefreshUnlockButton();
 }
 
-void InGameUIHandler::OnDisable() {
-    if (EventManager* bus = bus_.get()) {
-        bus->OnMoneyChanged.Unsubscribe(this, &InGameUIHandler::RefreshData);
-        bus->OnMoneyChanged.Unsubscribe(this, &InGameUIHandler::RefreshUnlockButton);
-        bus->OnNotificationCalled.Unsubscribe(this, &InGameUIHandler::NotificationCalled);
-    }
-    bus_ = nullptr;
-}
-
-void InGameUIHandler::OnDestroy() {
-    if (InputHandler* input = handler.get())
-        input->onClickObj.Unsubscribe(this, &InGameUIHandler::OnClickedObject);
-}
+void InGameUIHandler::OnDisable() { subscriptions_.Clear(); }
 
 void InGameUIHandler::OpenPanel(GameObject& root, Transform& at) {
     Transform& t = root.transform();

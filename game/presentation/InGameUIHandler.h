@@ -13,10 +13,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/Widgets.h"
+#include "game/core/Subscriptions.h"
 
 namespace fizz {
 
-class EventManager;
 class InputHandler;
 class Transform;
 class UpgradeNotifyPanel;
@@ -66,13 +66,13 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     void OpenPanel(GameObject& root, Transform& at);
     void RefreshUnlockButton();
 
-    Ref<EventManager> bus_;
+    Subscriptions subscriptions_;      // to the bus, while enabled
+    Subscriptions clickSubscription_;  // to the input handler's taps, for the panel's life
     int unlockPrice_ = 0;
 };
 

@@ -37,15 +37,11 @@ void ParticleManager::Awake() {
 }
 
 void ParticleManager::OnEnable() {
-    bus_ = EventManager::Instance();
-    if (bus_) bus_->OnMoneyChangedWPos.Subscribe(this, &ParticleManager::OnMoneyCollected);
+    if (EventManager* bus = EventManager::Instance())
+        subscriptions_.Add(bus->OnMoneyChangedWPos, this, &ParticleManager::OnMoneyCollected);
 }
 
-void ParticleManager::OnDisable() {
-    if (EventManager* bus = bus_.get())
-        bus->OnMoneyChangedWPos.Unsubscribe(this, &ParticleManager::OnMoneyCollected);
-    bus_ = nullptr;
-}
+void ParticleManager::OnDisable() { subscriptions_.Clear(); }
 
 ParticleEffect* ParticleManager::AddBurst(std::vector<Ref<ParticleEffect>>& pool, PoolKind kind) {
     // A template that failed once fails again: no copy is made and thrown away per collection.

@@ -11,10 +11,9 @@
 #include "engine/media/ParticleEffect.h"
 #include "engine/tween/Tweens.h"
 #include "engine/widgets/Widgets.h"
+#include "game/core/Subscriptions.h"
 
 namespace fizz {
-
-class EventManager;
 
 class ParticleManager : public Behaviour {
 public:
@@ -61,7 +60,7 @@ private:
     };
     std::vector<MoneyTextSlot> moneySlots_;
     bool unusable_[kPoolKinds] = {false, false, false};
-    Ref<EventManager> bus_;
+    Subscriptions subscriptions_;  // to the bus, while enabled
 };
 
 }  // namespace fizz

@@ -29,15 +29,11 @@ void SoundEffectPlayer::Awake() {
 }
 
 void SoundEffectPlayer::OnEnable() {
-    bus_ = EventManager::Instance();
-    if (bus_) bus_->OnMoneyChangedWPos.Subscribe(this, &SoundEffectPlayer::PlayMoneySound);
+    if (EventManager* bus = EventManager::Instance())
+        subscriptions_.Add(bus->OnMoneyChangedWPos, this, &SoundEffectPlayer::PlayMoneySound);
 }
 
-void SoundEffectPlayer::OnDisable() {
-    if (EventManager* bus = bus_.get())
-        bus->OnMoneyChangedWPos.Unsubscribe(this, &SoundEffectPlayer::PlayMoneySound);
-    bus_ = nullptr;
-}
+void SoundEffectPlayer::OnDisable() { subscriptions_.Clear(); }
 
 void SoundEffectPlayer::PlayClickSound() { Play(clickSound, HapticType::LightImpact); }
 void SoundEffectPlayer::PlayUnlockSound() { Play(blopSound, HapticType::HeavyImpact); }

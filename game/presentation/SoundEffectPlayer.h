@@ -8,11 +8,11 @@
 #include "engine/core/Object.h"
 #include "engine/media/AudioSource.h"
 #include "engine/services/Haptics.h"
+#include "game/core/Subscriptions.h"
 
 namespace fizz {
 
 class AudioClip;
-class EventManager;
 class Transform;
 
 class SoundEffectPlayer : public Behaviour {
@@ -43,7 +43,7 @@ protected:
 private:
     void Play(AudioClip* clip, HapticType haptic);
 
-    Ref<EventManager> bus_;
+    Subscriptions subscriptions_;  // to the bus, while enabled
 };
 
 }  // namespace fizz

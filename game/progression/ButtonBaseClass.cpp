@@ -42,8 +42,8 @@ void ButtonBaseClass::BuildTrack(const char* playerPrefKey) {
 void ButtonBaseClass::InitializeData() {
     if (!processableData) return;
     UpgradeProcessable& track = *processableData;
-    track.OnStarChanged.Subscribe(this, &ButtonBaseClass::OnStarChanged);
-    track.OnLevelChanged.Subscribe(this, &ButtonBaseClass::OnLevelChanged);
+    trackSubscriptions_.Add(track.OnStarChanged, this, &ButtonBaseClass::OnStarChanged);
+    trackSubscriptions_.Add(track.OnLevelChanged, this, &ButtonBaseClass::OnLevelChanged);
     for (const Ref<ProcessableBaseClass>& station : processables) {
         if (ProcessableBaseClass* s = station.get()) s->InitializeData(processableData);
     }
@@ -116,11 +116,10 @@ void ButtonBaseClass::ReportLevel() {
 }
 
 void ButtonBaseClass::OnEnable() {
-    bus_ = EventManager::Instance();
-    if (EventManager* bus = bus_.get()) {
-        bus->OnMoneyChanged.Subscribe(this, &ButtonBaseClass::OnMoneyChanges);
-        bus->OnProfitUpgradeProcessors.Subscribe(this, &ButtonBaseClass::ProfitUpgrade);
-        bus->OnSpeedUpgradeProcessors.Subscribe(this, &ButtonBaseClass::SpeedUpgrade);
+    if (EventManager* bus = EventManager::Instance()) {
+        subscriptions_.Add(bus->OnMoneyChanged, this, &ButtonBaseClass::OnMoneyChanges);
+        subscriptions_.Add(bus->OnProfitUpgradeProcessors, this, &ButtonBaseClass::ProfitUpgrade);
+        subscriptions_.Add(bus->OnSpeedUpgradeProcessors, this, &ButtonBaseClass::SpeedUpgrade);
     }
     registry_ = ManagerHolder::Instance();
     if (ManagerHolder* registry = registry_.get()) registry->AddProcessableUpgrader(this);
@@ -129,18 +128,7 @@ void ButtonBaseClass::OnEnable() {
 void ButtonBaseClass::OnDisable() {
     if (ManagerHolder* registry = registry_.get()) registry->RemoveProcessableUpgrader(this);
     registry_ = nullptr;
-    if (EventManager* bus = bus_.get()) {
-        bus->OnProfitUpgradeProcessors.Unsubscribe(this, &ButtonBaseClass::ProfitUpgrade);
-        bus->OnSpeedUpgradeProcessors.Unsubscribe(this, &ButtonBaseClass::SpeedUpgrade);
-        bus->OnMoneyChanged.Unsubscribe(this, &ButtonBaseClass::OnMoneyChanges);
-    }
-    bus_ = nullptr;
-}
-
-void ButtonBaseClass::OnDestroy() {
-    if (!processableData) return;
-    processableData->OnStarChanged.Unsubscribe(this, &ButtonBaseClass::OnStarChanged);
-    processableData->OnLevelChanged.Unsubscribe(this, &ButtonBaseClass::OnLevelChanged);
+    subscriptions_.Clear();
 }
 
 }  // namespace fizz

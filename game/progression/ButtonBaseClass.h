@@ -14,10 +14,10 @@
 #include "game/presentation/IClickable.h"
 #include "game/progression/UpgradeMilestones.h"
 #include "game/progression/UpgradeSpesification.h"
+#include "game/core/Subscriptions.h"
 
 namespace fizz {
 
-class EventManager;
 class ManagerHolder;
 class OnChangeAction;
 class ProcessableBaseClass;
@@ -61,7 +61,6 @@ protected:
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     void OnLevelChanged();
@@ -71,9 +70,9 @@ private:
     void RunActions(const std::vector<OnChangeAction*>& actions);
     void ReportLevel();
 
-    // What enabling subscribed to and registered with, so disabling leaves the same ones.
-    Ref<EventManager> bus_;
-    Ref<ManagerHolder> registry_;
+    Subscriptions subscriptions_;       // to the bus, while enabled
+    Subscriptions trackSubscriptions_;  // to the track, for the controller's life (the track may outlive it)
+    Ref<ManagerHolder> registry_;       // registered with while enabled, so disabling leaves the same one
 };
 
 }  // namespace fizz

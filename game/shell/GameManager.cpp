@@ -49,25 +49,18 @@ void GameManager::StartSocialPlatform() {
 
 void GameManager::OnEnable() {
     // Raised before subscribing: only the objects enabled earlier hear this first preparation.
-    bus_ = EventManager::Instance();
-    if (!bus_) return;
-    bus_->PrepareLevel();
-    if (!bus_) return;
-    bus_->LevelCompleted.Subscribe(this, &GameManager::LevelCompete);
-    bus_->LevelFailed.Subscribe(this, &GameManager::Faillevel);
-    bus_->OnPrepareLevel.Subscribe(this, &GameManager::PrepareLevel);
-    bus_->OnBake.Subscribe(this, &GameManager::Bake);
+    // A handler of that raise may destroy the bus, hence the reference that tells.
+    Ref<EventManager> bus = EventManager::Instance();
+    if (!bus) return;
+    bus->PrepareLevel();
+    if (!bus) return;
+    subscriptions_.Add(bus->LevelCompleted, this, &GameManager::LevelCompete);
+    subscriptions_.Add(bus->LevelFailed, this, &GameManager::Faillevel);
+    subscriptions_.Add(bus->OnPrepareLevel, this, &GameManager::PrepareLevel);
+    subscriptions_.Add(bus->OnBake, this, &GameManager::Bake);
 }
 
-void GameManager::OnDisable() {
-    if (EventManager* bus = bus_.get()) {
-        bus->LevelCompleted.Unsubscribe(this, &GameManager::LevelCompete);
-        bus->LevelFailed.Unsubscribe(this, &GameManager::Faillevel);
-        bus->OnPrepareLevel.Unsubscribe(this, &GameManager::PrepareLevel);
-        bus->OnBake.Unsubscribe(this, &GameManager::Bake);
-    }
-    bus_ = nullptr;
-}
+void GameManager::OnDisable() { subscriptions_.Clear(); }
 
 void GameManager::Start() { rateUs = runtime().prefs().GetInt(rateUsKey, 0); }
 

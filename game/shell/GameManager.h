@@ -6,10 +6,10 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "game/core/Subscriptions.h"
 
 namespace fizz {
 
-class EventManager;
 class LevelData;
 class NavMeshSurface;
 
@@ -56,7 +56,7 @@ private:
     void RebuildNavigation();
     void StartSocialPlatform();
 
-    Ref<EventManager> bus_;  // the bus subscribed to, so the same one is left
+    Subscriptions subscriptions_;  // to the bus, while enabled
 };
 
 }  // namespace fizz

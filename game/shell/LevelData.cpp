@@ -12,14 +12,11 @@ namespace fizz {
 std::string LevelData::CoinLabelText(float coin) { return fmt::format("{}", coin); }
 
 void LevelData::OnEnable() {
-    bus_ = EventManager::Instance();
-    if (bus_) bus_->OnPrepareLevel.Subscribe(this, &LevelData::PrepareLevel);
+    if (EventManager* bus = EventManager::Instance())
+        subscriptions_.Add(bus->OnPrepareLevel, this, &LevelData::PrepareLevel);
 }
 
-void LevelData::OnDisable() {
-    if (EventManager* bus = bus_.get()) bus->OnPrepareLevel.Unsubscribe(this, &LevelData::PrepareLevel);
-    bus_ = nullptr;
-}
+void LevelData::OnDisable() { subscriptions_.Clear(); }
 
 void LevelData::PrepareLevel() {
     if (Label* label = CoinText.get()) label->text = CoinLabelText(Coin);

@@ -7,10 +7,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/widgets/Widgets.h"
+#include "game/core/Subscriptions.h"
 
 namespace fizz {
-
-class EventManager;
 
 class LevelData : public Behaviour {
 public:
@@ -48,7 +47,7 @@ protected:
 private:
     void PrepareLevel();
 
-    Ref<EventManager> bus_;
+    Subscriptions subscriptions_;  // to the bus, while enabled
 };
 
 }  // namespace fizz

@@ -12,21 +12,14 @@
 namespace fizz {
 
 void LevelSpawner::OnEnable() {
-    bus_ = EventManager::Instance();
-    if (!bus_) return;
-    bus_->OnPrepareLevel.Subscribe(this, &LevelSpawner::PrepareLevel);
-    bus_->OnMiniGame.Subscribe(this, &LevelSpawner::MiniGame);
-    bus_->LevelCompleted.Subscribe(this, &LevelSpawner::Completed);
+    EventManager* bus = EventManager::Instance();
+    if (!bus) return;
+    subscriptions_.Add(bus->OnPrepareLevel, this, &LevelSpawner::PrepareLevel);
+    subscriptions_.Add(bus->OnMiniGame, this, &LevelSpawner::MiniGame);
+    subscriptions_.Add(bus->LevelCompleted, this, &LevelSpawner::Completed);
 }
 
-void LevelSpawner::OnDisable() {
-    if (EventManager* bus = bus_.get()) {
-        bus->OnPrepareLevel.Unsubscribe(this, &LevelSpawner::PrepareLevel);
-        bus->OnMiniGame.Unsubscribe(this, &LevelSpawner::MiniGame);
-        bus->LevelCompleted.Unsubscribe(this, &LevelSpawner::Completed);
-    }
-    bus_ = nullptr;
-}
+void LevelSpawner::OnDisable() { subscriptions_.Clear(); }
 
 void LevelSpawner::Start() {
     if (EventManager* bus = EventManager::Instance()) bus->PrepareLevel();

@@ -7,10 +7,10 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "game/core/Subscriptions.h"
 
 namespace fizz {
 
-class EventManager;
 class Material;
 
 class LevelSpawner : public Behaviour {
@@ -37,7 +37,7 @@ private:
     void ClearGarbage();
     void PickTheme();
 
-    Ref<EventManager> bus_;
+    Subscriptions subscriptions_;  // to the bus, while enabled
     int currentTheme_ = -1;
     bool warnedThemes_ = false;
 };

@@ -76,7 +76,7 @@ void CustomerWaitingProcessing::Start(CustomerAIManager& manager) {
     station_ = manager.currentProcessable;
     ProcessableBaseClass* station = station_.get();
     if (!station) return;
-    station->OnWorkerArrivesEvent.Subscribe(this, &CustomerWaitingProcessing::OnWorkerArrives);
+    subscriptions_.Add(station->OnWorkerArrivesEvent, this, &CustomerWaitingProcessing::OnWorkerArrives);
     FixPosition(manager);
     FixRotation(manager, station->GetProcessableData().LookPosition.get());
     FixAnimation(station->GetProcessableData().OnCustomerWaitAnimation, manager);
@@ -89,8 +89,7 @@ void CustomerWaitingProcessing::Update(CustomerAIManager& manager) {
 
 void CustomerWaitingProcessing::Exit(CustomerAIManager& manager) {
     FixAnimation(manager);
-    if (ProcessableBaseClass* station = station_.get())
-        station->OnWorkerArrivesEvent.Unsubscribe(this, &CustomerWaitingProcessing::OnWorkerArrives);
+    subscriptions_.Clear();
     station_ = nullptr;
 }
 
@@ -106,7 +105,7 @@ void CustomerAIProcessing::Start(CustomerAIManager& manager) {
     ProcessableBaseClass* station = station_.get();
     if (!station) return;
     processableData = station->GetProcessableData();
-    station->OnProcessComplete.Subscribe(this, &CustomerAIProcessing::OnProcessComplete);
+    subscriptions_.Add(station->OnProcessComplete, this, &CustomerAIProcessing::OnProcessComplete);
     FixPosition(manager);
     FixRotation(manager, processableData.LookPosition.get());
     FixAnimation(processableData.OnCustomerArriveAnimation, manager);
@@ -118,8 +117,7 @@ void CustomerAIProcessing::Update(CustomerAIManager& manager) {
 
 void CustomerAIProcessing::Exit(CustomerAIManager& manager) {
     FixAnimation(manager);
-    if (ProcessableBaseClass* station = station_.get())
-        station->OnProcessComplete.Unsubscribe(this, &CustomerAIProcessing::OnProcessComplete);
+    subscriptions_.Clear();
     station_ = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Object.h"
+#include "game/core/Subscriptions.h"
 #include "game/simulation/CustomerAIBaseClass.h"
 #include "game/simulation/ProcessableData.h"
 
@@ -36,7 +37,8 @@ public:
 
 private:
     void OnWorkerArrives();
-    Ref<ProcessableBaseClass> station_;  // the station subscribed to
+    Ref<ProcessableBaseClass> station_;  // the station waited at
+    Subscriptions subscriptions_;        // to its worker's arrival, until the state is left
 };
 
 class CustomerAIProcessing final : public CustomerAIBaseClass {
@@ -51,7 +53,8 @@ public:
 
 private:
     void OnProcessComplete();
-    Ref<ProcessableBaseClass> station_;
+    Ref<ProcessableBaseClass> station_;  // the station that serves, paid at the end
+    Subscriptions subscriptions_;        // to its completion, until the state is left
 };
 
 class CustomerChecksForDemand final : public CustomerAIBaseClass {

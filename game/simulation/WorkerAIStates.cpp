@@ -98,17 +98,12 @@ void WorkerAIProcessing::Start(WorkerAIManager& manager) {
     FixRotation(manager, manager.processableData.LookPosition.get());
     FixAnimation(manager.processableData.OnWorkerArriveAnimation, manager);
     // After the station's arrival, so a customer waiting there hears the completion first.
-    if (station) {
-        station->OnProcessComplete.Subscribe(this, &WorkerAIProcessing::OnProcessComplete);
-        subscribedTo_ = station;
-    }
+    if (station) subscriptions_.Add(station->OnProcessComplete, this, &WorkerAIProcessing::OnProcessComplete);
 }
 
 void WorkerAIProcessing::Exit(WorkerAIManager& manager) {
     FixAnimation(manager);
-    if (ProcessableBaseClass* station = subscribedTo_.get())
-        station->OnProcessComplete.Unsubscribe(this, &WorkerAIProcessing::OnProcessComplete);
-    subscribedTo_ = nullptr;
+    subscriptions_.Clear();
 }
 
 void WorkerAIProcessing::OnProcessComplete() {

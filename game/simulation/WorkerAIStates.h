@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "game/core/Subscriptions.h"
 #include "game/simulation/WorkerAIBaseState.h"
 
 namespace fizz {
@@ -59,7 +60,7 @@ public:
 private:
     void OnProcessComplete();
 
-    Ref<ProcessableBaseClass> subscribedTo_;
+    Subscriptions subscriptions_;  // to the station worked at, until the state is left
 };
 
 }  // namespace fizz

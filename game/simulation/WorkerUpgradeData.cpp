@@ -16,7 +16,7 @@ WorkerUpgradeData::WorkerUpgradeData(std::string key, NavMeshAgent* navAgent)
     : prefKey(std::move(key)), agent(navAgent), savedKey_(SceneKey(speedTag)) {
     Runtime* rt = Runtime::Current();
     if (EventManager* bus = EventManager::Instance()) {
-        bus->OnUpgradeWorkerSpeed.Subscribe(this, &WorkerUpgradeData::OnUpgradeWorkerSpeed);
+        subscriptions_.Add(bus->OnUpgradeWorkerSpeed, this, &WorkerUpgradeData::OnUpgradeWorkerSpeed);
     } else if (rt) {
         rt->console().Log(
             "WorkerUpgradeData: no EventManager in the scene, so worker speed upgrades are not heard");

@@ -7,11 +7,12 @@
 #include "engine/core/Object.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "game/core/ReadOnly.h"
+#include "game/core/Subscriptions.h"
 
 namespace fizz {
 
-// An Object, so that the bus skips its handler once its worker is gone: it subscribes once and
-// never unsubscribes.
+// Subscribes once, for its whole life: the subscription ends with the record, that is with its
+// worker. (An Object too, so a raise already under way when the worker goes skips it.)
 class WorkerUpgradeData final : public Object {
 public:
     static constexpr float baseSpeed = 8.0f;  // when nothing is saved
@@ -29,6 +30,7 @@ private:
     void OnUpgradeWorkerSpeed();
 
     std::string savedKey_;  // made once: the scene number does not change while a worker lives
+    Subscriptions subscriptions_;
 };
 
 }  // namespace fizz
