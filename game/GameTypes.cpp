@@ -1,34 +1,132 @@
-// Registers every behaviour and data asset type of the game with the scene-file loader.
+// The one ordered list of the game's types for the scene-file loader. Each type registers its
+// own name and fields at the end of its own .cpp; a base comes before the types that take over
+// its fields (Inherits), so the stations come before the stand and the tables, the change action
+// base before the actions, the controller base before the three controllers.
 #include "game/GameTypes.h"
+
+#include "game/core/DemandableType.h"
+#include "game/core/EventManager.h"
+#include "game/core/MoneyHandler.h"
+#include "game/presentation/CashRegisterAnimController.h"
+#include "game/presentation/InGameUIHandler.h"
+#include "game/presentation/InputHandler.h"
+#include "game/presentation/ParticleManager.h"
+#include "game/presentation/SoundEffectPlayer.h"
+#include "game/presentation/TargetMovementManager.h"
+#include "game/presentation/Tutorial.h"
+#include "game/presentation/TutorialDataAsset.h"
+#include "game/presentation/TutorialManager.h"
+#include "game/presentation/TutorialObjectsToAnimate.h"
+#include "game/presentation/UpgradeNotifyPanel.h"
+#include "game/progression/BurgerProcessorButton.h"
+#include "game/progression/ButtonBaseClass.h"
+#include "game/progression/CokeProcessor.h"
+#include "game/progression/FriesProcessorButton.h"
+#include "game/progression/OnChangeAction.h"
+#include "game/progression/ProgressActions.h"
+#include "game/progression/UpgradeActions.h"
+#include "game/progression/UpgradeData.h"
+#include "game/progression/UpgradeMilestones.h"
+#include "game/progression/UpgradeNotification.h"
+#include "game/progression/UpgradeSpesification.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/LevelData.h"
+#include "game/shell/LevelSpawner.h"
+#include "game/simulation/BurgerTableProcessable.h"
+#include "game/simulation/CokeTableProcessor.h"
+#include "game/simulation/CustomerAIManager.h"
+#include "game/simulation/CustomerCaller.h"
+#include "game/simulation/CustomerManager.h"
+#include "game/simulation/CustomerModelController.h"
+#include "game/simulation/DemandableTypeData.h"
+#include "game/simulation/FriesTableProcessor.h"
+#include "game/simulation/ManagerHolder.h"
+#include "game/simulation/ProcessableBaseClass.h"
+#include "game/simulation/ProcessableData.h"
+#include "game/simulation/RandomCustomerCaller.h"
+#include "game/simulation/ScenePositionHandler.h"
+#include "game/simulation/SceneTemplateHolder.h"
+#include "game/simulation/WorkerAIManager.h"
 
 namespace fizz {
 
-void RegisterCoreTypes(TypeRegistry& registry);
-void RegisterUpgradeTrackTypes(TypeRegistry& registry);
-void RegisterSimulationTypes(TypeRegistry& registry);
-void RegisterChangeActionTypes(TypeRegistry& registry);
-void RegisterTutorialTypes(TypeRegistry& registry);
-void RegisterCustomerTypes(TypeRegistry& registry);
-void RegisterWorkerTypes(TypeRegistry& registry);
-void RegisterControllerTypes(TypeRegistry& registry);
-void RegisterPanelTypes(TypeRegistry& registry);
-void RegisterEffectsInputTypes(TypeRegistry& registry);
-void RegisterShellTypes(TypeRegistry& registry);
-
-// Base types come before the types that take over their fields (stations before the stand and
-// the tables, the controller base before the three controllers).
 void RegisterGameTypes(TypeRegistry& registry) {
-    RegisterCoreTypes(registry);
-    RegisterUpgradeTrackTypes(registry);
-    RegisterSimulationTypes(registry);
-    RegisterChangeActionTypes(registry);
-    RegisterTutorialTypes(registry);
-    RegisterCustomerTypes(registry);
-    RegisterWorkerTypes(registry);
-    RegisterControllerTypes(registry);
-    RegisterPanelTypes(registry);
-    RegisterEffectsInputTypes(registry);
-    RegisterShellTypes(registry);
+    // The bus, the wallet and the demand kinds
+    RegisterDemandableType(registry);
+    EventManager::Register(registry);
+    MoneyHandler::Register(registry);
+
+    // The upgrade track's designer records
+    UpgradeData::Register(registry);
+    UpgradeSpesification::Register(registry);
+
+    // The stations' records, the scene's registry and anchors, the station base
+    ProcessableData::Register(registry);
+    DemandableTypeData::Register(registry);
+    ManagerHolder::Register(registry);
+    ScenePositionHandler::Register(registry);
+    SceneTemplateHolder::Register(registry);
+    ProcessableBaseClass::Register(registry);
+
+    // The change actions (data assets), the milestone rows and the controller base
+    OnChangeAction::Register(registry);
+    LevelEndAction::Register(registry);
+    UnlockCokeTableAction::Register(registry);
+    UnlockCustomerStand::Register(registry);
+    UnlockMapButton::Register(registry);
+    UnlockRoomAction::Register(registry);
+    UnlockTableFries::Register(registry);
+    UnlockWorkerAction::Register(registry);
+    UpgradeCleanSpeedAction::Register(registry);
+    UpgradeCustomerSpeed::Register(registry);
+    UpgradeFriesSpeed::Register(registry);
+    UpgradeNotification::Register(registry);
+    UpgradeProcessorProfit::Register(registry);
+    UpgradeWorkerSpeed::Register(registry);
+    UpgradeProcessorSpeed::Register(registry);
+    OnLevelChangeActions::Register(registry);
+    OnStarChangedActions::Register(registry);
+    ButtonBaseClass::Register(registry);
+
+    // The tutorial
+    TutorialObjectsToAnimate::Register(registry);
+    Tutorial::Register(registry);
+    TutorialManager::Register(registry);
+    TutorialDataAsset::Register(registry);
+
+    // The customers, the stand and the passers-by
+    CustomerModelController::Register(registry);
+    CustomerAIManager::Register(registry);
+    CustomerCaller::Register(registry);
+    CustomerManager::Register(registry);
+    RandomCustomerCaller::Register(registry);
+
+    // The worker and the tables
+    WorkerAIManager::Register(registry);
+    BurgerTableProcessable::Register(registry);
+    FriesTableProcessor::Register(registry);
+    CokeTableProcessor::Register(registry);
+
+    // The three upgrade controllers
+    BurgerProcessorButton::Register(registry);
+    CokeProcessor::Register(registry);
+    FriesProcessorButton::Register(registry);
+
+    // The world-space panels
+    UpgradeNotifyPanel::Register(registry);
+    InGameUIHandler::Register(registry);
+
+    // Effects and input
+    SoundEffectPlayer::Register(registry);
+    ParticleManager::Register(registry);
+    CashRegisterAnimController::Register(registry);
+    InputHandler::Register(registry);
+    TargetMovementManager::Register(registry);
+
+    // The game shell
+    LevelData::Register(registry);
+    GameManager::Register(registry);
+    LevelSpawner::Register(registry);
 }
 
 }  // namespace fizz

@@ -4,6 +4,11 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 enum class DemandableType { nullType = 0, Cola = 1, Burger = 2, Fries = 3 };
+
+// Makes the kinds known to scene files by name.
+void RegisterDemandableType(TypeRegistry& registry);
 
 }  // namespace fizz

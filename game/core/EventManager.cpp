@@ -2,6 +2,7 @@
 #include "game/core/EventManager.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 
 namespace fizz {
 
@@ -48,5 +49,7 @@ void EventManager::MoneyCollected(Transform* tr, int64_t monyamount) {
 void EventManager::NotificationCalled(const std::string& message) { OnNotificationCalled.Raise(message); }
 void EventManager::EndCurrentLevel() { LevelEnd.Raise(); }
 void EventManager::Bake() { OnBake.Raise(); }
+
+void EventManager::Register(TypeRegistry& registry) { registry.Behaviour<EventManager>("EventManager"); }
 
 }  // namespace fizz

@@ -13,9 +13,12 @@ namespace fizz {
 
 class GameObject;
 class Transform;
+class TypeRegistry;
 
 class EventManager : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     // An event anyone may subscribe to; only the bus raises it.
     template <class... Args>
     class Event {

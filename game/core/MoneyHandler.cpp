@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "game/core/EventManager.h"
 #include "game/core/SceneKeys.h"
 #include "game/core/UtilMath.h"
@@ -76,6 +77,12 @@ void MoneyHandler::MoneySpend(int64_t n) {
     Ref<EventManager> bus = EventManager::Instance();
     if (bus) bus->MoneyChanged();
     if (bus) bus->MoneySpend();
+}
+
+void MoneyHandler::Register(TypeRegistry& registry) {
+    registry.Behaviour<MoneyHandler>("MoneyHandler")
+        .Field("moneyTm", &MoneyHandler::moneyTm)
+        .Field("firstTimeMoneyAmount", &MoneyHandler::firstTimeMoneyAmount);
 }
 
 }  // namespace fizz

@@ -12,9 +12,12 @@
 namespace fizz {
 
 class Transform;
+class TypeRegistry;
 
 class MoneyHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr const char* firstTimeMoney = "FirstTimeMoney1";
     static constexpr const char* moneyRealKey = "MoneyReal";
     // What the developer's Space key grants.

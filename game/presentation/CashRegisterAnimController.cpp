@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "game/core/EventManager.h"
 
 namespace fizz {
@@ -31,6 +32,12 @@ void CashRegisterAnimController::PlayOpenCloseAnim() {
     transform().SetLocalEulerAngles(localRotStart);
     transform().SetLocalPosition(localStartPos);
     if (Animator* a = anim.get()) a->Play(kCashState);
+}
+
+void CashRegisterAnimController::Register(TypeRegistry& registry) {
+    registry.Behaviour<CashRegisterAnimController>("CashRegisterAnimController")
+        .Field("localRotStart", &CashRegisterAnimController::localRotStart)
+        .Field("localStartPos", &CashRegisterAnimController::localStartPos);
 }
 
 }  // namespace fizz

@@ -10,8 +10,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class CashRegisterAnimController : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr const char* kCashState = "Cash";
 
     Ref<Animator> anim;  // the animation controller on this object, found when it is created

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/EventManager.h"
 #include "game/core/MoneyHandler.h"
@@ -181,6 +182,24 @@ void InGameUIHandler::NotificationCalled(const std::string& message) {
         p->GetNotifyPanel(message);
         return;
     }
+}
+
+void InGameUIHandler::Register(TypeRegistry& registry) {
+    registry.Behaviour<InGameUIHandler>("InGameUIHandler")
+        .Field("panels", &InGameUIHandler::panels)
+        .Field("uiTransform", &InGameUIHandler::uiTransform)
+        .Field("price", &InGameUIHandler::price)
+        .Field("ContentName", &InGameUIHandler::ContentName)
+        .Field("LevelText", &InGameUIHandler::LevelText)
+        .Field("stars", &InGameUIHandler::stars)
+        .Field("revenueText", &InGameUIHandler::revenueText)
+        .Field("workTime", &InGameUIHandler::workTime)
+        .Field("processSlider", &InGameUIHandler::processSlider)
+        .Field("buyButton", &InGameUIHandler::buyButton)
+        .Field("uiUnlockerTransform", &InGameUIHandler::uiUnlockerTransform)
+        .Field("priceUnlock", &InGameUIHandler::priceUnlock)
+        .Field("buttonUnlock", &InGameUIHandler::buttonUnlock)
+        .Operation("BuyButton", &InGameUIHandler::BuyButton);
 }
 
 }  // namespace fizz

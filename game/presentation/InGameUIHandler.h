@@ -21,9 +21,12 @@ class InputHandler;
 class Transform;
 class UpgradeNotifyPanel;
 class UpgradeProcessable;
+class TypeRegistry;
 
 class InGameUIHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static InGameUIHandler* Instance();
 
     static constexpr const char* strWorldSpaceTag = "WorldSpaceCanvas";

@@ -5,6 +5,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
+#include "engine/scenefile/TypeRegistry.h"
 
 namespace fizz {
 
@@ -27,5 +28,7 @@ void InputHandler::CastAndReport(glm::vec2 screenPoint) {
     if (onClickObj.Empty() || !hit.gameObject) return;
     onClickObj.Raise(hit.gameObject);
 }
+
+void InputHandler::Register(TypeRegistry& registry) { registry.Behaviour<InputHandler>("InputHandler"); }
 
 }  // namespace fizz

@@ -10,9 +10,12 @@
 namespace fizz {
 
 class GameObject;
+class TypeRegistry;
 
 class InputHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     // Told of each tapped world object.
     CallbackList<GameObject*> onClickObj;
 

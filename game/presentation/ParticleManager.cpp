@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "game/core/EventManager.h"
 #include "game/core/UtilMath.h"
 
@@ -138,6 +139,14 @@ void ParticleManager::OnMoneyCollected(Transform* pos, int64_t moneyAmount) {
         .OnComplete([textRef] {
             if (GameObject* t = textRef.get()) t->SetActive(false);
         });
+}
+
+void ParticleManager::Register(TypeRegistry& registry) {
+    registry.Behaviour<ParticleManager>("ParticleManager")
+        .Field("unlockParticleTemplate", &ParticleManager::unlockParticleTemplate)
+        .Field("coinParticle", &ParticleManager::coinParticle)
+        .Field("moneyEffectParent", &ParticleManager::moneyEffectParent)
+        .Field("moneyEffectTemplate", &ParticleManager::moneyEffectTemplate);
 }
 
 }  // namespace fizz

@@ -15,8 +15,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class ParticleManager : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr int kPoolSize = 50;
     static constexpr float kTextRiseSeconds = 0.5f;
     static constexpr float kTextFadeSeconds = 1.0f;

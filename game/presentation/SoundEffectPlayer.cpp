@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/media/AudioClip.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "engine/services/Services.h"
 #include "game/core/EventManager.h"
 #include "game/shell/GameManager.h"
@@ -48,6 +50,14 @@ void SoundEffectPlayer::Play(AudioClip* clip, HapticType haptic) {
     if (!manager || !manager->ishapticsOn) return;
     if (Services* services = Services::Of(runtime()))
         services->Haptics().Haptic(haptic, EffectHapticOptions());
+}
+
+void SoundEffectPlayer::Register(TypeRegistry& registry) {
+    registry.Behaviour<SoundEffectPlayer>("SoundEffectPlayer")
+        .Field("coinSound", &SoundEffectPlayer::coinSound)
+        .Field("clickSound", &SoundEffectPlayer::clickSound)
+        .Field("blopSound", &SoundEffectPlayer::blopSound)
+        .Field("clapSound", &SoundEffectPlayer::clapSound);
 }
 
 }  // namespace fizz

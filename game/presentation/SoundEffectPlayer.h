@@ -14,9 +14,12 @@ namespace fizz {
 
 class AudioClip;
 class Transform;
+class TypeRegistry;
 
 class SoundEffectPlayer : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static SoundEffectPlayer* Instance();
 
     AudioClip* coinSound = nullptr;

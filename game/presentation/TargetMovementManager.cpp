@@ -1,4 +1,5 @@
 // The drag along the world depth axis and its clamp.
+#include "engine/scenefile/TypeRegistry.h"
 #include "game/presentation/TargetMovementManager.h"
 
 namespace fizz {
@@ -11,6 +12,12 @@ void TargetMovementManager::DragMovement(glm::vec2 screenDelta) {
     else if (position.z > clampRatioMax)
         position.z = clampRatioMax;
     transform().SetPosition(position);
+}
+
+void TargetMovementManager::Register(TypeRegistry& registry) {
+    registry.Behaviour<TargetMovementManager>("TargetMovementManager")
+        .Field("clampRatioMin", &TargetMovementManager::clampRatioMin)
+        .Field("clampRatioMax", &TargetMovementManager::clampRatioMax);
 }
 
 }  // namespace fizz

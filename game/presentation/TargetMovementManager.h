@@ -7,8 +7,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class TargetMovementManager : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     // World units per screen pixel of vertical drag; dragging up moves towards negative z.
     static constexpr float multiplier = 0.2f;
 

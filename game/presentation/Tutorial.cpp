@@ -2,6 +2,7 @@
 #include "game/presentation/Tutorial.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/progression/OnChangeAction.h"
 
@@ -32,5 +33,12 @@ void Tutorial::TutorialIn() {
 }
 
 void Tutorial::Load() { Reveal(TutorialObjects); }
+
+void Tutorial::Register(TypeRegistry& registry) {
+    registry.Struct<Tutorial>("Tutorial")
+        .Field("onChangeActions", &Tutorial::onChangeActions)
+        .Field("TutorialObjects", &Tutorial::TutorialObjects)
+        .Field("animateObjects", &Tutorial::animateObjects);
+}
 
 }  // namespace fizz

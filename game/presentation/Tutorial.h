@@ -11,8 +11,11 @@
 namespace fizz {
 
 class OnChangeAction;
+class TypeRegistry;
 
 struct Tutorial {
+    static void Register(TypeRegistry& registry);
+
     std::vector<OnChangeAction*> onChangeActions;
     // Revealed when the step is shown and again each time the scene starts with it shown.
     std::vector<Ref<GameObject>> TutorialObjects;

@@ -6,8 +6,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class TutorialDataAsset : public Asset {
 public:
+    static void Register(TypeRegistry& registry);
+
     int TutorialIndex = 0;
 
     // Requests the step from the scene's tutorial manager; nothing when the scene has none.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/SceneKeys.h"
 
@@ -52,6 +53,10 @@ void TutorialManager::ShowTutorial(int index) {
     currentTutorialIndex = index;
     runtime().prefs().SetInt(ProgressKey(), index);
     tutorials[static_cast<size_t>(index)].TutorialIn();
+}
+
+void TutorialManager::Register(TypeRegistry& registry) {
+    registry.Behaviour<TutorialManager>("TutorialManager").Field("tutorials", &TutorialManager::tutorials);
 }
 
 }  // namespace fizz

@@ -10,8 +10,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class TutorialManager : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static TutorialManager* Instance();
 
     static constexpr const char* tutorialProgressKey = "TutorialProgress";

@@ -8,7 +8,11 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 struct TutorialObjectsToAnimate {
+    static void Register(TypeRegistry& registry);
+
     Ref<GameObject> objectToAnimate;
     glm::vec3 animateScale{1.0f};
 };

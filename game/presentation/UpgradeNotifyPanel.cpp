@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 
 namespace fizz {
@@ -40,6 +41,11 @@ void UpgradeNotifyPanel::FadeOut() {
                              t.DelayedCall(kFadeSeconds, release).SetLink(*this);
                      })
         .SetLink(*this);
+}
+
+void UpgradeNotifyPanel::Register(TypeRegistry& registry) {
+    registry.Behaviour<UpgradeNotifyPanel>("UpgradeNotifyPanel")
+        .Field("tmMessage", &UpgradeNotifyPanel::tmMessage);
 }
 
 }  // namespace fizz

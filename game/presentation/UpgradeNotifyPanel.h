@@ -9,8 +9,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class UpgradeNotifyPanel : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr float kFadeSeconds = 0.3f;
     static constexpr float kHoldSeconds = 2.0f;
 

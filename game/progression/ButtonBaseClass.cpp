@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/EventManager.h"
 #include "game/core/MoneyHandler.h"
@@ -129,6 +130,18 @@ void ButtonBaseClass::OnDisable() {
     if (ManagerHolder* registry = registry_.get()) registry->RemoveProcessableUpgrader(this);
     registry_ = nullptr;
     subscriptions_.Clear();
+}
+
+void ButtonBaseClass::Register(TypeRegistry& registry) {
+    // Abstract: the concrete controllers register with Inherits<ButtonBaseClass>() to take these.
+    registry.Behaviour<ButtonBaseClass>("ButtonBaseClass")
+        .Field("typeOfDemand", &ButtonBaseClass::typeOfDemand)
+        .Field("arrowUpIcon", &ButtonBaseClass::arrowUpIcon)
+        .Field("upgData", &ButtonBaseClass::upgData)
+        .Field("spesification", &ButtonBaseClass::spesification)
+        .Field("processables", &ButtonBaseClass::processables)
+        .Field("levelChangeActions", &ButtonBaseClass::levelChangeActions)
+        .Field("starChangeActions", &ButtonBaseClass::starChangeActions);
 }
 
 }  // namespace fizz

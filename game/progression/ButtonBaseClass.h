@@ -23,9 +23,12 @@ class OnChangeAction;
 class ProcessableBaseClass;
 class UpgradeData;
 class UpgradeProcessable;
+class TypeRegistry;
 
 class ButtonBaseClass : public Behaviour, public IClickable {
 public:
+    static void Register(TypeRegistry& registry);
+
     ~ButtonBaseClass() override = 0;
 
     // Real time, so the arrow follows the balance also while an advertisement holds the time

@@ -6,8 +6,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class CokeProcessor final : public ButtonBaseClass {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr const char* PlayerPrefKey = "CokeProcessor";
 
 protected:

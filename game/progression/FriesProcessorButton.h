@@ -6,8 +6,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class FriesProcessorButton final : public ButtonBaseClass {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr const char* PlayerPrefKey = "FriedProcessor";
 
 protected:

@@ -8,8 +8,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class OnChangeAction : public Asset {
 public:
+    static void Register(TypeRegistry& registry);
+
     // The notice a station upgrade controller shows after running this at a milestone; "" for
     // none. Other runners ignore it.
     std::string UpgradeNotification;

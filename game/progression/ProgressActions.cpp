@@ -1,6 +1,7 @@
 // The unlock and level-end actions: one bus raise each, on the bus of the scene running them.
 #include "game/progression/ProgressActions.h"
 
+#include "engine/scenefile/TypeRegistry.h"
 #include "game/core/EventManager.h"
 
 namespace fizz {
@@ -27,6 +28,34 @@ void UnlockTableFries::OnActionChanged() {
 }
 void UnlockWorkerAction::OnActionChanged() {
     if (EventManager* bus = EventManager::Instance()) bus->UnlockWorker();
+}
+
+void LevelEndAction::Register(TypeRegistry& registry) {
+    registry.Asset<LevelEndAction>("LevelEndAction").Inherits<OnChangeAction>();
+}
+
+void UnlockCokeTableAction::Register(TypeRegistry& registry) {
+    registry.Asset<UnlockCokeTableAction>("UnlockCokeTableAction").Inherits<OnChangeAction>();
+}
+
+void UnlockCustomerStand::Register(TypeRegistry& registry) {
+    registry.Asset<UnlockCustomerStand>("UnlockCustomerStand").Inherits<OnChangeAction>();
+}
+
+void UnlockMapButton::Register(TypeRegistry& registry) {
+    registry.Asset<UnlockMapButton>("UnlockMapButton").Inherits<OnChangeAction>();
+}
+
+void UnlockRoomAction::Register(TypeRegistry& registry) {
+    registry.Asset<UnlockRoomAction>("UnlockRoomAction").Inherits<OnChangeAction>();
+}
+
+void UnlockTableFries::Register(TypeRegistry& registry) {
+    registry.Asset<UnlockTableFries>("UnlockTableFries").Inherits<OnChangeAction>();
+}
+
+void UnlockWorkerAction::Register(TypeRegistry& registry) {
+    registry.Asset<UnlockWorkerAction>("UnlockWorkerAction").Inherits<OnChangeAction>();
 }
 
 }  // namespace fizz

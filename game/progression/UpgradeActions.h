@@ -12,42 +12,52 @@ class TypeRegistry;
 // Nothing listens to the clean-speed event; at a milestone only its notice is seen.
 class UpgradeCleanSpeedAction final : public OnChangeAction {
 public:
+    static void Register(TypeRegistry& registry);
+
     void OnActionChanged() override;
 };
 
 class UpgradeCustomerSpeed final : public OnChangeAction {
 public:
+    static void Register(TypeRegistry& registry);
+
     void OnActionChanged() override;
 };
 
 class UpgradeWorkerSpeed final : public OnChangeAction {
 public:
+    static void Register(TypeRegistry& registry);
+
     void OnActionChanged() override;
 };
 
 // Raises nothing: it exists for the notice it carries.
 class UpgradeFriesSpeed final : public OnChangeAction {
 public:
+    static void Register(TypeRegistry& registry);
+
     void OnActionChanged() override {}
 };
 
 class UpgradeProcessorProfit final : public OnChangeAction {
 public:
+    static void Register(TypeRegistry& registry);
+
     DemandableType type = DemandableType::nullType;
     void OnActionChanged() override;
 
 private:
-    friend void RegisterChangeActionTypes(TypeRegistry& registry);
     float multiplier = 0.0f;
 };
 
 class UpgradeProcessorSpeed final : public OnChangeAction {
 public:
+    static void Register(TypeRegistry& registry);
+
     DemandableType type = DemandableType::nullType;
     void OnActionChanged() override;
 
 private:
-    friend void RegisterChangeActionTypes(TypeRegistry& registry);
     float multiplier = 0.0f;
 };
 

@@ -10,8 +10,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class UpgradeData : public Asset {
 public:
+    static void Register(TypeRegistry& registry);
+
     std::string ContentName;
     int32_t baseRevenueAmount = 0;
     int32_t basePirce = 0;

@@ -9,14 +9,19 @@ namespace fizz {
 
 class OnChangeAction;
 class TutorialDataAsset;
+class TypeRegistry;
 
 struct OnLevelChangeActions {
+    static void Register(TypeRegistry& registry);
+
     int32_t LevelIndexToAct = 0;
     std::vector<OnChangeAction*> Actions;
     std::vector<TutorialDataAsset*> Tutorials;
 };
 
 struct OnStarChangedActions {
+    static void Register(TypeRegistry& registry);
+
     int32_t StarIndexToAct = 0;
     std::vector<OnChangeAction*> Actions;
 };

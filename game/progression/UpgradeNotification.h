@@ -5,8 +5,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class UpgradeNotification final : public OnChangeAction {
 public:
+    static void Register(TypeRegistry& registry);
+
     void OnActionChanged() override {}
 };
 

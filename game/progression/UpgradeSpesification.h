@@ -5,7 +5,11 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 struct UpgradeSpesification {
+    static void Register(TypeRegistry& registry);
+
     int32_t LevelToGet = 0;
     float PriceAmountMultiplier = 0.0f;    // 0: none
     float WorkSpeedMultiplier = 0.0f;      // 0: none

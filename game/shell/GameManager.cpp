@@ -4,6 +4,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/navigation/NavMeshSurface.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "engine/services/Services.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/EventManager.h"
@@ -88,5 +89,17 @@ void GameManager::StopPlay() {
 }
 
 void GameManager::Bake() { RebuildNavigation(); }
+
+void GameManager::Register(TypeRegistry& registry) {
+    registry.Behaviour<GameManager>("GameManager")
+        .Field("datas", &GameManager::datas)
+        .Field("Garbage", &GameManager::Garbage)
+        .Field("IsPlayGame", &GameManager::IsPlayGame)
+        .Field("surface", &GameManager::surface)
+        .Field("rateUsTime", &GameManager::rateUsTime)
+        .Field("cameraInGame", &GameManager::cameraInGame)
+        .Field("cameraUI", &GameManager::cameraUI)
+        .Field("ishapticsOn", &GameManager::ishapticsOn);
+}
 
 }  // namespace fizz

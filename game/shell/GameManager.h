@@ -12,9 +12,12 @@ namespace fizz {
 
 class LevelData;
 class NavMeshSurface;
+class TypeRegistry;
 
 class GameManager : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr const char* rateUsKey = "rateUs";
     // Play time after which the player is asked once for a rating.
     static constexpr float kRateUsSeconds = 180.0f;

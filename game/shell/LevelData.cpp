@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/EventManager.h"
 
@@ -48,6 +49,19 @@ void LevelData::CoinPlusDelay() {
         .OnComplete([self] {
             if (self) self->SaveDatas();
         });
+}
+
+void LevelData::Register(TypeRegistry& registry) {
+    registry.Behaviour<LevelData>("LevelData")
+        .Field("Coin", &LevelData::Coin)
+        .Field("InGameCoin", &LevelData::InGameCoin)
+        .Field("FakeCoin", &LevelData::FakeCoin)
+        .Field("CoinMultiplier", &LevelData::CoinMultiplier)
+        .Field("Level", &LevelData::Level)
+        .Field("MyHavePack", &LevelData::MyHavePack)
+        .Field("MyHavePackMax", &LevelData::MyHavePackMax)
+        .Field("CarNextPackage", &LevelData::CarNextPackage)
+        .Field("CoinText", &LevelData::CoinText);
 }
 
 }  // namespace fizz

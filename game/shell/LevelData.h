@@ -11,8 +11,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class LevelData : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr const char* fakeCoinKey = "FakeCoin";
     static constexpr const char* coinKey = "Coin";
     static constexpr const char* coinMultiplierKey = "CoinMultiplier";

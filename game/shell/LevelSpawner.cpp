@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/media/Material.h"
 #include "engine/media/RenderSettings.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "game/core/EventManager.h"
 
 namespace fizz {
@@ -57,6 +58,14 @@ void LevelSpawner::PickTheme() {
     render.skybox = Skybox[static_cast<size_t>(index)];
     render.fogColor = color;
     currentTheme_ = index;
+}
+
+void LevelSpawner::Register(TypeRegistry& registry) {
+    registry.Behaviour<LevelSpawner>("LevelSpawner")
+        .Field("Garbage", &LevelSpawner::Garbage)
+        .Field("matGround", &LevelSpawner::matGround)
+        .Field("Skybox", &LevelSpawner::Skybox)
+        .Field("groundColor", &LevelSpawner::groundColor);
 }
 
 }  // namespace fizz

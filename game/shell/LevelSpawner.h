@@ -12,9 +12,12 @@
 namespace fizz {
 
 class Material;
+class TypeRegistry;
 
 class LevelSpawner : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr const char* kGroundColorProperty = "_HeightFogColor";
 
     Ref<Transform> Garbage;  // its direct children are destroyed at every level preparation

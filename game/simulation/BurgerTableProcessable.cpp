@@ -2,6 +2,7 @@
 #include "game/simulation/BurgerTableProcessable.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/PlayStats.h"
 
@@ -68,6 +69,16 @@ void BurgerTableProcessable::CleanTable() {
     if (!chair) return;
     runtime().tweens().Move(chair->transform(), chairStPos, chairMoveSeconds);
     runtime().tweens().Rotate(chair->transform(), chairStRot, chairMoveSeconds);
+}
+
+void BurgerTableProcessable::Register(TypeRegistry& registry) {
+    registry.Behaviour<BurgerTableProcessable>("BurgerTableProcessable")
+        .Inherits<ProcessableBaseClass>()
+        .Field("cleanParticle", &BurgerTableProcessable::cleanParticle)
+        .Field("eatingParticle", &BurgerTableProcessable::eatingParticle)
+        .Field("dirtyTray", &BurgerTableProcessable::dirtyTray)
+        .Field("burgerTray", &BurgerTableProcessable::burgerTray)
+        .Field("chairObj", &BurgerTableProcessable::chairObj);
 }
 
 }  // namespace fizz

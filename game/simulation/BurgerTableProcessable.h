@@ -11,8 +11,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class BurgerTableProcessable final : public ProcessableBaseClass {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr float chairMoveSeconds = 0.6f;
     static constexpr float chairOffsetRange = 0.4f;  // each of x and z, either way
     static constexpr float chairYawRange = 45.0f;    // degrees, either way

@@ -1,4 +1,5 @@
 // The cola table's serving cycle.
+#include "engine/scenefile/TypeRegistry.h"
 #include "game/simulation/CokeTableProcessor.h"
 
 namespace fizz {
@@ -19,6 +20,13 @@ void CokeTableProcessor::OnProcessEnd() {
     if (ParticleEffect* effect = eatParticle.get()) effect->Stop();
     ProcessableBaseClass::OnProcessEnd();
     SwitchState(ProcessableStates::WaitingCustomerState);
+}
+
+void CokeTableProcessor::Register(TypeRegistry& registry) {
+    registry.Behaviour<CokeTableProcessor>("CokeTableProcessor")
+        .Inherits<ProcessableBaseClass>()
+        .Field("eatParticle", &CokeTableProcessor::eatParticle)
+        .Field("trayCola", &CokeTableProcessor::trayCola);
 }
 
 }  // namespace fizz

@@ -9,8 +9,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class CokeTableProcessor final : public ProcessableBaseClass {
 public:
+    static void Register(TypeRegistry& registry);
+
     Ref<ParticleEffect> eatParticle;
     Ref<GameObject> trayCola;
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "game/simulation/CustomerCaller.h"
 #include "game/simulation/ProcessableBaseClass.h"
 
@@ -84,6 +85,19 @@ void CustomerAIManager::SetFlag(const std::string& flag, bool value) {
 
 void CustomerAIManager::SetAgentEnabled(bool value) {
     if (NavMeshAgent* a = agent.get()) a->SetEnabled(value);
+}
+
+void CustomerAIManager::Register(TypeRegistry& registry) {
+    registry.Behaviour<CustomerAIManager>("CustomerAIManager")
+        .Field("tray", &CustomerAIManager::tray)
+        .Field("currentDemandableType", &CustomerAIManager::currentDemandableType)
+        .Field("tm", &CustomerAIManager::tm)
+        .Field("demandText", &CustomerAIManager::demandText)
+        .Field("customerModels", &CustomerAIManager::customerModels)
+        .Field("demandImage", &CustomerAIManager::demandImage)
+        .Field("spriteParentObj", &CustomerAIManager::spriteParentObj)
+        .Field("spritePosition", &CustomerAIManager::spritePosition)
+        .Field("customerModelTransform", &CustomerAIManager::customerModelTransform);
 }
 
 }  // namespace fizz

@@ -22,9 +22,12 @@ namespace fizz {
 
 class CustomerCaller;
 class ProcessableBaseClass;
+class TypeRegistry;
 
 class CustomerAIManager : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr const char* customerDataPrefKey = "CustomerUpgradePrefKey";
 
     ReadOnly<glm::vec3, CustomerAIManager> targetPos;  // where a passer-by walks to

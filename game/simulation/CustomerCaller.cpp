@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "game/core/PlayStats.h"
 #include "game/simulation/CustomerAIManager.h"
 #include "game/simulation/ScenePositionHandler.h"
@@ -84,6 +85,13 @@ void CustomerCaller::RemoveCustomer(CustomerAIManager& customer) {
         std::find_if(customerStandartPool.begin(), customerStandartPool.end(),
                      [&customer](const Ref<CustomerAIManager>& entry) { return entry.get() == &customer; });
     if (it != customerStandartPool.end()) customerStandartPool.erase(it);
+}
+
+void CustomerCaller::Register(TypeRegistry& registry) {
+    // Abstract: the stand takes these with the station's own.
+    registry.Behaviour<CustomerCaller>("CustomerCaller")
+        .Inherits<ProcessableBaseClass>()
+        .Field("CustomerPositions", &CustomerCaller::CustomerPositions);
 }
 
 }  // namespace fizz

@@ -12,9 +12,12 @@
 namespace fizz {
 
 class CustomerAIManager;
+class TypeRegistry;
 
 class CustomerCaller : public ProcessableBaseClass {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr int kPoolSize = 100;
 
     ~CustomerCaller() override = 0;

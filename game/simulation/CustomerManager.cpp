@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 
 namespace fizz {
 
@@ -38,6 +39,12 @@ void CustomerManager::Update() {
 void CustomerManager::OnProcessEnd() {
     ProcessableBaseClass::OnProcessEnd();
     SwitchState(ProcessableStates::WaitingCustomerState);
+}
+
+void CustomerManager::Register(TypeRegistry& registry) {
+    registry.Behaviour<CustomerManager>("CustomerManager")
+        .Inherits<CustomerCaller>()
+        .Field("datas", &CustomerManager::datas);
 }
 
 }  // namespace fizz

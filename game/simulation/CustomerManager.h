@@ -11,8 +11,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class CustomerManager final : public CustomerCaller {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr const char* prefKeyName = "CustomerManager";
     static constexpr float kFirstCallDelay = 0.2f;
 

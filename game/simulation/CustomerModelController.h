@@ -6,8 +6,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class CustomerModelController : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     Animator* GetCustomerAnim() const { return anim.get(); }
 
     Ref<Animator> anim;

@@ -10,7 +10,11 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 struct DemandableTypeData {
+    static void Register(TypeRegistry& registry);
+
     DemandableType demandableType = DemandableType::nullType;
     // The object holding the food or drink model; handed to a customer as what it carries.
     Ref<GameObject> demandObject;

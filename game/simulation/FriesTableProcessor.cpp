@@ -1,4 +1,5 @@
 // The fries table's serving cycle.
+#include "engine/scenefile/TypeRegistry.h"
 #include "game/simulation/FriesTableProcessor.h"
 
 namespace fizz {
@@ -19,6 +20,13 @@ void FriesTableProcessor::OnProcessEnd() {
     if (GameObject* food = fries.get()) food->SetActive(false);
     if (ParticleEffect* effect = eatPartcle.get()) effect->Stop();
     SwitchState(ProcessableStates::WaitingCustomerState);
+}
+
+void FriesTableProcessor::Register(TypeRegistry& registry) {
+    registry.Behaviour<FriesTableProcessor>("FriesTableProcessor")
+        .Inherits<ProcessableBaseClass>()
+        .Field("eatPartcle", &FriesTableProcessor::eatPartcle)
+        .Field("fries", &FriesTableProcessor::fries);
 }
 
 }  // namespace fizz

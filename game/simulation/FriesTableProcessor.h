@@ -9,8 +9,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class FriesTableProcessor final : public ProcessableBaseClass {
 public:
+    static void Register(TypeRegistry& registry);
+
     Ref<ParticleEffect> eatPartcle;
     Ref<GameObject> fries;
 

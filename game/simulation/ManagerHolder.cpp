@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "game/progression/ButtonBaseClass.h"
 #include "game/simulation/ProcessableBaseClass.h"
 
@@ -86,6 +87,12 @@ float ManagerHolder::GetCurrentPayments() const {
         if (const ButtonBaseClass* b = upgrader.get()) sum += static_cast<float>(b->GetPrice());
     }
     return sum;
+}
+
+void ManagerHolder::Register(TypeRegistry& registry) {
+    registry.Behaviour<ManagerHolder>("ManagerHolder")
+        .Field("sceneFirstDmndType", &ManagerHolder::sceneFirstDmndType)
+        .Field("demandables", &ManagerHolder::demandables);
 }
 
 }  // namespace fizz

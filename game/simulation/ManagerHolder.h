@@ -13,9 +13,12 @@ namespace fizz {
 
 class ProcessableBaseClass;
 class ButtonBaseClass;
+class TypeRegistry;
 
 class ManagerHolder : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static ManagerHolder* Instance();
 
     DemandableType sceneFirstDmndType = DemandableType::nullType;

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "game/core/MoneyHandler.h"
 #include "game/core/PlayStats.h"
 #include "game/core/RewardedStrings.h"
@@ -98,6 +99,26 @@ void ProcessableBaseClass::GetRandomDemandable() {
     if (ManagerHolder* registry = ManagerHolder::Instance()) row = registry->SelectDemand();
     // No kind on offer: the customer takes on no demand and goes home.
     nextDemandableType = row ? row->demandableType : DemandableType::nullType;
+}
+
+void ProcessableBaseClass::Register(TypeRegistry& registry) {
+    registry.Enum<ProcessableStates>({{"Empty", ProcessableStates::Empty},
+                                      {"WaitingCustomerState", ProcessableStates::WaitingCustomerState},
+                                      {"OnUpdate", ProcessableStates::OnUpdate},
+                                      {"WaitingWorkerState", ProcessableStates::WaitingWorkerState},
+                                      {"OnTheWayState", ProcessableStates::OnTheWayState},
+                                      {"OnCustomerUpdate", ProcessableStates::OnCustomerUpdate},
+                                      {"OnWorkerUpdate", ProcessableStates::OnWorkerUpdate}});
+    // Abstract: concrete stations register with Inherits<ProcessableBaseClass>() to take these.
+    registry.Behaviour<ProcessableBaseClass>("ProcessableBaseClass")
+        .Field("payPosition", &ProcessableBaseClass::payPosition)
+        .Field("isRevenueProcessable", &ProcessableBaseClass::isRevenueProcessable)
+        .Field("demandableType", &ProcessableBaseClass::demandableType)
+        .Field("nextDemandableType", &ProcessableBaseClass::nextDemandableType)
+        .Field("data", &ProcessableBaseClass::data)
+        .Field("processSlider", &ProcessableBaseClass::processSlider)
+        .Field("needWorker", &ProcessableBaseClass::needWorker)
+        .Field("currentState", &ProcessableBaseClass::currentState);
 }
 
 }  // namespace fizz

@@ -17,9 +17,12 @@
 namespace fizz {
 
 class UpgradeProcessable;
+class TypeRegistry;
 
 class ProcessableBaseClass : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     ~ProcessableBaseClass() override = 0;
 
     // Elapsed time of the running process. Only completion resets it, so a process that was

@@ -7,7 +7,11 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 struct ProcessableData {
+    static void Register(TypeRegistry& registry);
+
     Ref<Transform> customerPosition;  // where a served customer stands or sits
     Ref<Transform> WorkerPosition;    // where a worker stands while working here
     Ref<Transform> LookPosition;      // what both keep facing

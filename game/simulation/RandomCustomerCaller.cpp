@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 #include "game/core/PlayStats.h"
 #include "game/simulation/CustomerAIManager.h"
 
@@ -82,6 +83,15 @@ void RandomCustomerCaller::Send(const Ref<Transform>& start, const Ref<Transform
     walker->transform().SetPosition(start->position());
     walker->RandomWalk(end->position());
     scene().Service<PlayStats>().passersBy++;
+}
+
+void RandomCustomerCaller::Register(TypeRegistry& registry) {
+    registry.Behaviour<RandomCustomerCaller>("RandomCustomerCaller")
+        .Field("leftPostion", &RandomCustomerCaller::leftPostion)
+        .Field("rightPositon", &RandomCustomerCaller::rightPositon)
+        .Field("leftEndPostion", &RandomCustomerCaller::leftEndPostion)
+        .Field("rightEndPositon", &RandomCustomerCaller::rightEndPositon)
+        .Field("customerTemplate", &RandomCustomerCaller::customerTemplate);
 }
 
 }  // namespace fizz

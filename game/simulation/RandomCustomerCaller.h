@@ -14,9 +14,12 @@
 namespace fizz {
 
 class CustomerAIManager;
+class TypeRegistry;
 
 class RandomCustomerCaller final : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr int kPoolSize = 100;
     static constexpr float kMinWait = 5.0f;
     static constexpr float kMaxWait = 8.0f;

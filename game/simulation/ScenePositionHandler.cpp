@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 
 namespace fizz {
 
@@ -85,6 +86,14 @@ Transform* ScenePositionHandler::GetMonetizationObjects(GameObject* visitor) {
 
 void ScenePositionHandler::RemoveMonetizationObject(GameObject* visitor) {
     monetizationObjDict.Release(visitor);
+}
+
+void ScenePositionHandler::Register(TypeRegistry& registry) {
+    registry.Behaviour<ScenePositionHandler>("ScenePositionHandler")
+        .Field("enterPositions", &ScenePositionHandler::enterPositions)
+        .Field("exitPositions", &ScenePositionHandler::exitPositions)
+        .Field("workerDecisionPositions", &ScenePositionHandler::workerDecisionPositions)
+        .Field("monetizationObjPositions", &ScenePositionHandler::monetizationObjPositions);
 }
 
 }  // namespace fizz

@@ -13,6 +13,8 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 // Which object holds which anchor, at most one anchor per object. An object that has been
 // destroyed holds nothing any more, so its anchor is free again.
 class AnchorReservations {
@@ -33,6 +35,8 @@ private:
 
 class ScenePositionHandler : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static ScenePositionHandler* Instance();
 
     std::vector<Ref<Transform>> enterPositions;

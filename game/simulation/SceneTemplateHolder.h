@@ -6,8 +6,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class SceneTemplateHolder : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static SceneTemplateHolder* Instance();
 
     const Template* CustomerTemplate = nullptr;

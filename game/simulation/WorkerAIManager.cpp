@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/TypeRegistry.h"
 
 namespace fizz {
 
@@ -48,6 +49,13 @@ void WorkerAIManager::SwitchState(WorkerAIBaseState& nextState) {
 
 void WorkerAIManager::SetAnimationFlag(const char* name, bool value) {
     if (Animator* a = anim.get()) a->SetBool(name, value);
+}
+
+void WorkerAIManager::Register(TypeRegistry& registry) {
+    registry.Behaviour<WorkerAIManager>("WorkerAIManager")
+        .Field("anim", &WorkerAIManager::anim)
+        .Field("sleepParticle", &WorkerAIManager::sleepParticle)
+        .Field("tm", &WorkerAIManager::tm);
 }
 
 }  // namespace fizz

@@ -19,8 +19,12 @@
 
 namespace fizz {
 
+class TypeRegistry;
+
 class WorkerAIManager final : public Behaviour {
 public:
+    static void Register(TypeRegistry& registry);
+
     static constexpr const char* prefKeyWorker = "WorkerPrefKey";
     static constexpr float runningSpeed = 0.1f;  // the running pose from this speed up
 

@@ -1,11 +1,11 @@
-// Registers the upgrade track's designer records with the scene-file loader.
-#include "engine/scenefile/TypeRegistry.h"
+// The scene-file name and fields of UpgradeData.
 #include "game/progression/UpgradeData.h"
-#include "game/progression/UpgradeSpesification.h"
+
+#include "engine/scenefile/TypeRegistry.h"
 
 namespace fizz {
 
-void RegisterUpgradeTrackTypes(TypeRegistry& registry) {
+void UpgradeData::Register(TypeRegistry& registry) {
     registry.Asset<UpgradeData>("UpgradeData")
         .Field("ContentName", &UpgradeData::ContentName)
         .Field("baseRevenueAmount", &UpgradeData::baseRevenueAmount)
@@ -17,11 +17,6 @@ void RegisterUpgradeTrackTypes(TypeRegistry& registry) {
         .Field("StarPositions", &UpgradeData::StarPositions)
         .Field("priceMultiplierByStarCount", &UpgradeData::priceMultiplierByStarCount)
         .Field("revenueMultiplierByStarCount", &UpgradeData::revenueMultiplierByStarCount);
-    registry.Struct<UpgradeSpesification>("UpgradeSpesification")
-        .Field("LevelToGet", &UpgradeSpesification::LevelToGet)
-        .Field("PriceAmountMultiplier", &UpgradeSpesification::PriceAmountMultiplier)
-        .Field("WorkSpeedMultiplier", &UpgradeSpesification::WorkSpeedMultiplier)
-        .Field("RevenueAmountMultiplier", &UpgradeSpesification::RevenueAmountMultiplier);
 }
 
 }  // namespace fizz
