@@ -1,7 +1,8 @@
+// The behaviour's own calls; every hook and flag goes through the lifecycle.
 #include "engine/core/Behaviour.h"
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/SceneHooks.h"
 #include "engine/scenefile/TypeRegistry.h"
 
 namespace fizz {
@@ -9,18 +10,22 @@ namespace fizz {
 Runtime& Behaviour::runtime() const { return scene().runtime(); }
 const Time& Behaviour::time() const { return runtime().time(); }
 
+void Behaviour::Update() { state_.noFrameHook = true; }
+
 void Behaviour::SetEnabled(bool value) {
     if (enabledSelf_ == value) return;
-    enabledSelf_ = value;
-    if (!created_ || !SceneHooks::Live(gameObject())) return;
-    if (value) SceneHooks::Enable(*this);
-    else SceneHooks::Disable(*this, false);
+    // Before it is attached (a scene file's "enabled": false) there is nothing to run.
+    if (!gameObject_) {
+        enabledSelf_ = value;
+        return;
+    }
+    runtime().lifecycle().SetEnabled(*this, value);
 }
 
 const std::string& Behaviour::TypeName() const { return runtime().types().NameOf(*this); }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
-    if (!gameObject().activeInHierarchy() || destroying_) {
+    if (!gameObject().activeInHierarchy() || runtime().lifecycle().IsDestroying(*this)) {
         runtime().console().Log("A routine could not be started: \"" + gameObject().name + "\" is inactive");
         return {};
     }
@@ -31,9 +36,8 @@ void Behaviour::StopRoutine(RoutineHandle handle) { runtime().routines().Stop(ha
 void Behaviour::StopAllRoutines() { runtime().routines().StopAllOf(*this); }
 
 void Behaviour::Destroy() {
-    if (destroying_ || !IsAlive()) return;
-    destroying_ = true;
-    runtime().QueueDestroy(*this);
+    if (!IsAlive()) return;
+    runtime().lifecycle().Destroy(*this);
 }
 
 }  // namespace fizz

@@ -27,7 +27,7 @@ public:
     bool enabled() const { return enabledSelf_; }
     // Enabling or disabling runs the enabled or disabled hook when the object is active.
     void SetEnabled(bool value);
-    bool isActiveAndEnabled() const { return hookEnabled_; }
+    bool isActiveAndEnabled() const { return state_.hookEnabled; }
 
     // The name the type was registered under with the scene-file loader ("" if never registered).
     const std::string& TypeName() const;
@@ -46,25 +46,31 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
 private:
-    friend class GameObject;
-    friend class Scene;
-    friend class SceneHooks;
-    friend class SceneLoader;
-    friend class Runtime;
+    // The frame hook. Private here so that no override calls this one: running it is how the
+    // runtime learns that a behaviour has no frame hook, and the frame stops visiting it.
+    virtual void Update();
+
+    // Every flag below is written by the lifecycle alone.
+    friend class Lifecycle;
+    friend class GameObject;  // marks its behaviours gone when it goes
+    struct State {
+        bool created = false;      // Awake has run
+        bool hookEnabled = false;  // OnEnable ran and OnDisable has not since
+        bool started = false;
+        bool startQueued = false;
+        bool inFrameOrder = false;
+        bool noFrameHook = false;  // Update is the one above
+        bool destroying = false;
+        uint64_t frameOrder = 0;   // when first enabled, 0 before
+    };
 
     GameObject* gameObject_ = nullptr;
     bool enabledSelf_ = true;
-    bool created_ = false;      // Awake has run
-    bool hookEnabled_ = false;  // OnEnable ran and OnDisable has not since
-    bool started_ = false;
-    bool startQueued_ = false;
-    bool inFrameOrder_ = false;
-    bool destroying_ = false;
+    State state_;
 };
 
 }  // namespace fizz

@@ -3,7 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneHooks.h"
+#include "engine/core/Lifecycle.h"
 
 namespace fizz {
 
@@ -23,41 +23,23 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
-void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
-    bool was = activeInHierarchy();
-    activeSelf_ = active;
-    OnHierarchyActiveChanged(was);
-}
+void GameObject::SetActive(bool active) { scene_->runtime().lifecycle().SetActive(*this, active); }
 
-void GameObject::OnHierarchyActiveChanged(bool wasActiveInHierarchy) {
-    if (!SceneHooks::Live(*this)) return;
-    bool now = activeInHierarchy();
-    if (now && !wasActiveInHierarchy) SceneHooks::ActivateSubtree(*this);
-    else if (!now && wasActiveInHierarchy) SceneHooks::DeactivateSubtree(*this);
-}
-
-void GameObject::Destroy() {
-    if (destroying_ || !IsAlive()) return;
-    destroying_ = true;
-    scene_->runtime().QueueDestroy(*this);
-}
+void GameObject::Destroy() { scene_->runtime().lifecycle().Destroy(*this); }
 
 void GameObject::KeepAcrossLoads() {
     if (transform_.parent()) return;  // only roots can be kept
+    if (!Lifecycle::Live(*this)) {
+        keepRequested_ = true;
+        return;
+    }
     Scene& kept = scene_->runtime().keptScene();
     if (scene_ == &kept) return;
     kept.AdoptOwnership(scene_->TakeOwnership(this));
 }
 
 void GameObject::Attach(std::unique_ptr<Behaviour> behaviour) {
-    Behaviour* b = behaviour.get();
-    b->gameObject_ = this;
-    behaviours_.push_back(std::move(behaviour));
-    if (SceneHooks::Live(*this) && activeInHierarchy()) {
-        SceneHooks::Create(*b);
-        SceneHooks::Enable(*b);
-    }
+    scene_->runtime().lifecycle().Attach(*this, std::move(behaviour));
 }
 
 }  // namespace fizz

@@ -37,7 +37,8 @@ public:
     void Destroy();
     bool IsDestroying() const { return destroying_; }
 
-    // Kept across scene loads (moved to the runtime's kept objects); roots only.
+    // Kept across scene loads (moved to the runtime's kept objects); roots only. Asked while its
+    // scene is still being built, it happens once the scene is live.
     void KeepAcrossLoads();
 
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
@@ -79,22 +80,24 @@ public:
 
 private:
     friend class Scene;
-    friend class Transform;
-    friend class Behaviour;
-    friend class SceneLoader;
-    friend class SceneHooks;
-    friend class Runtime;
+    friend class Lifecycle;  // the active, destroying and keep flags and the behaviour list
     static bool IsGone(const Behaviour* b);
-    void OnHierarchyActiveChanged(bool wasActiveInHierarchy);
-    void MarkDeadForGood() { MarkDead(); }
 
     Scene* scene_;
     Transform transform_;
     bool activeSelf_ = true;
     bool destroying_ = false;
-    bool keepRequested_ = false;  // "keep" in the scene file: kept once the scene is live
+    bool keepRequested_ = false;  // kept once the scene is live
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
 };
+
+// The object and everything under it, parents before children, appended to `out` (a vector of
+// GameObject* or of Ref<GameObject>).
+template <class Out>
+void CollectSubtree(GameObject& root, Out& out) {
+    out.emplace_back(&root);
+    for (Transform* c : root.transform().children()) CollectSubtree(c->gameObject(), out);
+}
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {

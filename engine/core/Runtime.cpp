@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 #include <set>
 
-#include "engine/core/SceneHooks.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "engine/scenefile/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
@@ -33,6 +32,7 @@ Runtime::Runtime(RuntimeOptions options)
       prefs_(options_.prefs ? options_.prefs : std::make_shared<MemoryPrefsStore>()),
       types_(std::make_unique<TypeRegistry>()),
       routines_(console_),
+      lifecycle_(*this),
       tweens_(std::make_unique<Tweens>(*this)) {
     liveRuntimes.push_back(this);
     kept_ = std::make_unique<Scene>(*this, -1, "Kept");
@@ -213,15 +213,7 @@ void Runtime::ProcessSceneLoad() {
 
 void Runtime::UnloadActiveScene() {
     if (!active_) return;
-    // Disabled hooks of everything, then destroyed hooks, then the objects go: no destroyed hook
-    // meets an object of the scene that is still enabled.
-    std::vector<GameObject*> roots = active_->roots();
-    for (GameObject* root : roots) {
-        if (root->IsAlive() && root->activeInHierarchy()) SceneHooks::DeactivateSubtree(*root);
-    }
-    for (GameObject* root : std::vector<GameObject*>(active_->roots())) root->Destroy();
-    FlushDestroys();
-    CompactLists();
+    lifecycle_.Unload(*active_);
     active_.reset();
 }
 
@@ -234,13 +226,9 @@ bool Runtime::SwapInScene(std::unique_ptr<Scene> next) {
     instances_.clear();
     time_.SetTimeScale(1.0f);
     active_ = std::move(next);
-    SceneHooks::RunLoadHooks(*active_);
-    // Objects marked "keep" move to the kept objects now that they are live.
-    for (GameObject* root : std::vector<GameObject*>(active_->roots())) {
-        if (root->keepRequested_ && root->IsAlive()) root->KeepAcrossLoads();
-    }
+    lifecycle_.RunLoadHooks(*active_);
     for (auto& listener : std::vector<std::function<void(Scene&)>>(sceneLoaded_)) listener(*active_);
-    RunPendingStarts();
+    lifecycle_.RunPendingStarts();
     prefs_->Commit();
     --swapping_;
     return true;
@@ -262,109 +250,11 @@ GameObject* Runtime::Instantiate(const Template& t, Transform* parent) {
         for (auto& e : errors) console_.Log("  " + e.ToString());
         return nullptr;
     }
-    if (SceneHooks::Live(*root) && root->activeInHierarchy()) SceneHooks::ActivateSubtree(*root);
+    lifecycle_.Instantiated(*root);
     return root;
 }
 
 void Runtime::AddFrameSystem(std::function<void(Runtime&)> system) { frameSystems_.push_back(std::move(system)); }
-
-void Runtime::QueueDestroy(GameObject& object) { destroyObjects_.emplace_back(&object); }
-void Runtime::QueueDestroy(Behaviour& behaviour) { destroyBehaviours_.emplace_back(&behaviour); }
-
-void Runtime::QueueStart(Behaviour& behaviour) {
-    if (behaviour.startQueued_) return;
-    behaviour.startQueued_ = true;
-    pendingStarts_.push_back({&behaviour, behaviour.Token()});
-}
-
-void Runtime::AddToFrameOrder(Behaviour& behaviour) {
-    if (behaviour.inFrameOrder_) return;
-    behaviour.inFrameOrder_ = true;
-    frameOrder_.push_back({&behaviour, behaviour.Token()});
-}
-
-void Runtime::RunPendingStarts() {
-    size_t count = pendingStarts_.size();  // started hooks queued meanwhile run next frame
-    for (size_t i = 0; i < count && i < pendingStarts_.size(); ++i) {
-        Entry e = pendingStarts_[i];
-        if (!e.token->alive) continue;
-        Behaviour& b = *e.behaviour;
-        b.startQueued_ = false;
-        if (b.started_) continue;
-        if (!b.hookEnabled_) continue;  // queued again when next enabled
-        b.started_ = true;
-        b.Start();
-    }
-    pendingStarts_.erase(pendingStarts_.begin(), pendingStarts_.begin() + static_cast<long>(std::min(count, pendingStarts_.size())));
-}
-
-void Runtime::RunFrameHooks() {
-    size_t count = frameOrder_.size();
-    for (size_t i = 0; i < count; ++i) {
-        const Entry& e = frameOrder_[i];
-        if (!e.token->alive) continue;
-        Behaviour* b = e.behaviour;
-        if (b->hookEnabled_ && b->started_) b->Update();
-    }
-}
-
-namespace {
-void CollectSubtree(GameObject& o, std::vector<GameObject*>& out) {
-    out.push_back(&o);
-    for (Transform* c : o.transform().children()) CollectSubtree(c->gameObject(), out);
-}
-}  // namespace
-
-void Runtime::FlushDestroys() {
-    // Destroyed hooks may destroy more; keep going until nothing is queued.
-    while (!destroyObjects_.empty() || !destroyBehaviours_.empty()) {
-        auto behaviours = std::move(destroyBehaviours_);
-        destroyBehaviours_.clear();
-        for (auto& ref : behaviours) {
-            Behaviour* b = ref.get();
-            if (!b) continue;
-            SceneHooks::Disable(*b, true);
-            if (b->created_) b->OnDestroy();
-            b->MarkDead();
-            auto& list = b->gameObject().behaviours_;
-            list.erase(std::remove_if(list.begin(), list.end(), [b](auto& p) { return p.get() == b; }), list.end());
-        }
-        auto objects = std::move(destroyObjects_);
-        destroyObjects_.clear();
-        for (auto& ref : objects) {
-            GameObject* o = ref.get();
-            if (!o) continue;
-            if (o->activeInHierarchy() && SceneHooks::Live(*o)) SceneHooks::DeactivateSubtree(*o);
-            std::vector<GameObject*> subtree;
-            CollectSubtree(*o, subtree);
-            for (GameObject* s : subtree) {
-                for (auto& b : s->behaviours_) {
-                    if (!b->IsAlive()) continue;
-                    b->destroying_ = true;
-                    routines_.StopAllOf(*b);
-                    if (b->created_) b->OnDestroy();
-                }
-            }
-            for (GameObject* s : subtree) {
-                for (auto& b : s->behaviours_) b->MarkDead();
-                s->MarkDeadForGood();
-            }
-            Scene& scene = o->scene();
-            if (Transform* p = o->transform().parent()) {
-                p->RemoveChild(&o->transform());
-                o->transform().parent_ = nullptr;
-            }
-            auto owned = scene.TakeOwnership(o);
-            // Freed here; references hold only the token.
-        }
-    }
-}
-
-void Runtime::CompactLists() {
-    auto dead = [](const Entry& e) { return !e.token->alive; };
-    frameOrder_.erase(std::remove_if(frameOrder_.begin(), frameOrder_.end(), dead), frameOrder_.end());
-    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), dead), pendingStarts_.end());
-}
 
 void Runtime::Frame(float realSeconds) {
     if (shutDown_) return;
@@ -381,12 +271,12 @@ void Runtime::Frame(float realSeconds) {
     ProcessSceneLoad();
     input_.Sample();
     for (auto& system : frameSystems_) system(*this);
-    RunPendingStarts();
-    RunFrameHooks();
+    lifecycle_.RunPendingStarts();
+    lifecycle_.RunFrameHooks();
     routines_.Advance(time_.frameCount, time_.deltaTime, time_.unscaledDeltaTime);
     tweens_->Advance(time_.deltaTime, time_.unscaledDeltaTime);
-    FlushDestroys();
-    CompactLists();
+    lifecycle_.FlushDestroys();
+    lifecycle_.CompactLists();
     prefs_->Commit();
     inFrame_ = false;
     framing = saved;
@@ -404,8 +294,8 @@ void Runtime::Shutdown() {
     tweens_->KillAll();
     UnloadActiveScene();
     for (GameObject* root : std::vector<GameObject*>(kept_->roots())) root->Destroy();
-    FlushDestroys();
-    CompactLists();
+    lifecycle_.FlushDestroys();
+    lifecycle_.CompactLists();
     prefs_->Commit();
     framing = saved;
 }

@@ -12,6 +12,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Console.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -63,6 +64,7 @@ public:
     PrefsStore& prefs() { return *prefs_; }
     TypeRegistry& types() { return *types_; }
     RoutineScheduler& routines() { return routines_; }
+    Lifecycle& lifecycle() { return lifecycle_; }
     Tweens& tweens() { return *tweens_; }
     const GameConfig& config() const { return config_; }
     const std::string& contentRoot() const { return options_.contentRoot; }
@@ -118,12 +120,6 @@ public:
         return found;
     }
 
-    // --- used by objects and behaviours ---
-    void QueueDestroy(GameObject& object);
-    void QueueDestroy(Behaviour& behaviour);
-    void QueueStart(Behaviour& behaviour);
-    void AddToFrameOrder(Behaviour& behaviour);
-
 private:
     void ProcessSceneLoad();
     bool SwapInScene(std::unique_ptr<Scene> next);
@@ -131,10 +127,6 @@ private:
     // Null with a message (and each load error) when the index or the file is bad.
     std::unique_ptr<Scene> BuildScene(int index, std::string& error, std::vector<LoadError>* errors = nullptr);
     void UnloadActiveScene();
-    void RunPendingStarts();
-    void RunFrameHooks();
-    void FlushDestroys();
-    void CompactLists();
 
     RuntimeOptions options_;
     Console console_;
@@ -145,6 +137,7 @@ private:
     std::shared_ptr<PrefsStore> prefs_;
     std::unique_ptr<TypeRegistry> types_;
     RoutineScheduler routines_;
+    Lifecycle lifecycle_;
     std::unique_ptr<Tweens> tweens_;
     GameConfig config_;
 
@@ -155,14 +148,6 @@ private:
     bool loadPending_ = false;
     int loadStage_ = 0;
 
-    struct Entry {
-        Behaviour* behaviour;
-        std::shared_ptr<LifeToken> token;
-    };
-    std::vector<Entry> frameOrder_;
-    std::vector<Entry> pendingStarts_;
-    std::vector<Ref<GameObject>> destroyObjects_;
-    std::vector<Ref<Behaviour>> destroyBehaviours_;
     std::vector<std::function<void(Scene&)>> sceneLoaded_;
     std::vector<std::function<void(Runtime&)>> frameSystems_;
     std::unordered_map<std::type_index, Ref<Behaviour>> instances_;

@@ -101,13 +101,6 @@ void Scene::RemoveRoot(GameObject* object) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
 }
 
-namespace {
-void CollectSubtree(GameObject& o, std::vector<GameObject*>& out) {
-    out.push_back(&o);
-    for (Transform* c : o.transform().children()) CollectSubtree(c->gameObject(), out);
-}
-}  // namespace
-
 std::vector<std::unique_ptr<GameObject>> Scene::TakeOwnership(GameObject* root) {
     std::vector<GameObject*> subtree;
     CollectSubtree(*root, subtree);

@@ -95,7 +95,7 @@ private:
     friend class GameObject;
     friend class Transform;
     friend class Runtime;
-    friend class SceneHooks;
+    friend class Lifecycle;
 
     void AddRoot(GameObject* object);
     void RemoveRoot(GameObject* object);

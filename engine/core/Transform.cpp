@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 
 namespace fizz {
@@ -125,7 +127,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                                 ps.z != 0 ? worldScale.z / ps.z : 0);
     }
-    owner_->OnHierarchyActiveChanged(wasActive);
+    owner_->scene().runtime().lifecycle().HierarchyActiveChanged(*owner_, wasActive);
 }
 
 void Transform::RemoveChild(Transform* child) {

@@ -58,9 +58,8 @@ public:
     int GetSiblingIndex() const;
 
 private:
-    friend class GameObject;
     friend class Scene;
-    friend class Runtime;
+    friend class Lifecycle;
     void RemoveChild(Transform* child);
 
     GameObject* owner_;

@@ -21,19 +21,25 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
+    bool IsRunning(RoutineHandle handle) const;
+    size_t RunningCount() const;
+
+private:
+    // Routines are started and stopped through their behaviour, ended by the lifecycle and
+    // advanced by the frame.
+    friend class Behaviour;
+    friend class Lifecycle;
+    friend class Runtime;
+
     // Runs the routine at once up to its first wait; it is then resumed by Advance. Wherever in
     // frame N a wait begins (a hook, a routine step, a tween callback, between frames N and N + 1),
     // it is first checked in the routine step of frame N + 1.
     RoutineHandle Start(Behaviour& owner, Routine routine);
     void Stop(RoutineHandle handle);
     void StopAllOf(const Behaviour& owner);
-    bool IsRunning(RoutineHandle handle) const;
-    size_t RunningCount() const;
-
     // One frame: scaled and real frame times elapsed since the last call.
     void Advance(int64_t frame, double scaledDelta, double realDelta);
 
-private:
     struct Entry {
         uint64_t id;
         const Behaviour* owner;

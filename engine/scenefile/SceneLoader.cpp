@@ -215,7 +215,7 @@ GameObject* SceneLoader::BuildObject(const nlohmann::json& o, const std::string&
     }
     if (auto a = o.find("active"); a != o.end()) {
         bool active = true;
-        if (FieldCodec<bool>::Read(*a, active, *this, pointer + "/active")) obj.activeSelf_ = active;
+        if (FieldCodec<bool>::Read(*a, active, *this, pointer + "/active")) obj.SetActive(active);  // no hooks yet
     }
     if (auto t = o.find("tag"); t != o.end()) FieldCodec<std::string>::Read(*t, obj.tag, *this, pointer + "/tag");
     if (auto l = o.find("layer"); l != o.end()) {
@@ -231,7 +231,7 @@ GameObject* SceneLoader::BuildObject(const nlohmann::json& o, const std::string&
         bool keep = false;
         if (FieldCodec<bool>::Read(*k, keep, *this, pointer + "/keep") && keep) {
             if (parent) Error(pointer + "/keep", "only root objects can be kept across loads");
-            else obj.keepRequested_ = true;
+            else obj.KeepAcrossLoads();  // once the scene is live
         }
     }
     if (auto t = o.find("transform"); t != o.end()) ReadTransform(*t, obj.transform(), pointer + "/transform");
@@ -263,7 +263,7 @@ GameObject* SceneLoader::BuildObject(const nlohmann::json& o, const std::string&
                 auto behaviour = info->makeBehaviour();
                 if (auto e = b.find("enabled"); e != b.end()) {
                     bool en = true;
-                    if (FieldCodec<bool>::Read(*e, en, *this, bp + "/enabled")) behaviour->enabledSelf_ = en;
+                    if (FieldCodec<bool>::Read(*e, en, *this, bp + "/enabled")) behaviour->SetEnabled(en);
                 }
                 Behaviour* raw = behaviour.get();
                 obj.Attach(std::move(behaviour));

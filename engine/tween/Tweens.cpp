@@ -250,12 +250,12 @@ void Tweens::KillAll() {
 void Tweens::Settle() {
     if (busy_ > 0) return;
     size_t kept = 0;
-    size_t firstEnded = items_.size();
+    const size_t firstEnded = spare_.size();  // the items ended since the last call go after it
     for (size_t i = 0; i < items_.size(); ++i) {
         if (items_[i]->state == Item::State::Running) {
-            items_[kept++] = std::move(items_[i]);
+            if (kept != i) items_[kept] = std::move(items_[i]);
+            ++kept;
         } else {
-            if (firstEnded == items_.size()) firstEnded = spare_.size();
             spare_.push_back(std::move(items_[i]));
         }
     }

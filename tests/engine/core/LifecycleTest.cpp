@@ -157,5 +157,49 @@ TEST(Lifecycle, DisablingABehaviourKeepsItsRoutinesButDeactivatingEndsThem) {
     EXPECT_EQ(t->ticks, 2);
 }
 
+// The frame visits only what is enabled and has a frame hook: objects switched off (a pool's
+// idle members) and behaviours without one leave the list, and come back in their old place.
+TEST(Lifecycle, TheFrameVisitsOnlyEnabledBehavioursWithAFrameHook) {
+    std::vector<std::string> log;
+    journal = &log;
+    RuntimeOptions options;
+    Runtime rt(options);
+    ASSERT_TRUE(rt.LoadSceneFromJson({{"objects", nlohmann::json::array()}}, "s"));
+    struct Quiet : Behaviour {};  // no frame hook
+    struct Toggler : Recorder {
+        Ref<GameObject> target;
+        void Update() override {
+            Recorder::Update();
+            if (target) target->SetActive(true);  // ahead of it in the order: runs this frame
+        }
+    };
+    Scene& scene = *rt.activeScene();
+    auto add = [&](const char* label) {
+        auto* r = scene.CreateObject(label).AddComponent<Recorder>();
+        r->label = label;
+        return r;
+    };
+    auto* toggler = scene.CreateObject("t").AddComponent<Toggler>();
+    toggler->label = "T";
+    Recorder* a = add("A");
+    Recorder* b = add("B");
+    for (int i = 0; i < 100; ++i) scene.CreateObject("quiet").AddComponent<Quiet>();
+    rt.Frame(0.1f);
+    EXPECT_EQ(rt.lifecycle().FrameOrderSize(), 3u);  // the quiet ones were visited once
+
+    a->gameObject().SetActive(false);
+    b->gameObject().SetActive(false);
+    rt.Frame(0.1f);
+    EXPECT_EQ(rt.lifecycle().FrameOrderSize(), 1u);
+
+    log.clear();
+    toggler->target = &b->gameObject();
+    a->gameObject().SetActive(true);
+    rt.Frame(0.1f);
+    journal = nullptr;
+    EXPECT_EQ(log, (std::vector<std::string>{"A.OnEnable", "T.Update", "B.OnEnable", "A.Update", "B.Update"}));
+    EXPECT_EQ(rt.lifecycle().FrameOrderSize(), 3u);
+}
+
 }  // namespace
 }  // namespace fizz
