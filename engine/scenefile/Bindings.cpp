@@ -121,7 +121,6 @@ bool FieldCodec<BoundOperation>::Read(const nlohmann::json& v, BoundOperation& o
     out.target = resolved;
     out.arg = std::move(arg);
     out.run = op->run;
-    out.what = fmt::format("@{}.{}", ref, name);
     return ok;
 }
 

@@ -29,7 +29,6 @@ struct BoundOperation {
     Ref<Object> target;
     OperationArg arg;
     std::function<void(Object& target, const OperationArg& arg)> run;
-    std::string what;  // "@id/TypeName.Call", for messages
 
     // False when the target is gone and nothing ran.
     bool Run() const {

@@ -201,5 +201,20 @@ TEST_F(ButtonBindingTest, APanelClosesFromItsOwnButtonAndOpensFromAnotherWithNoC
     EXPECT_TRUE(panel.activeSelf());
 }
 
+TEST_F(ButtonBindingTest, EachTemplateCopysButtonClosesItsOwnCopy) {
+    Load(R"({"objects": [],
+        "templates": {"Dialog": {"id": "dialog", "children": [
+            {"id": "close", "behaviours": [{"type": "Button", "fields": {"onClick": [
+                {"target": "@dialog", "call": "SetActive", "arg": false}]}}]}]}}})");
+    const Template* dialog = rt.activeScene()->FindTemplate("Dialog");
+    ASSERT_NE(dialog, nullptr);
+    GameObject* first = rt.Instantiate(*dialog);
+    GameObject* second = rt.Instantiate(*dialog);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->transform().GetChild(0)->gameObject().GetComponent<Button>()->Press());
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_TRUE(second->activeSelf());
+}
+
 }  // namespace
 }  // namespace fizz
