@@ -11,7 +11,6 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationTypes.h"
-#include "engine/navigation/SceneNavigation.h"
 #include "engine/navigation/recast/RecastNavSurface.h"
 #include "engine/scenefile/TypeRegistry.h"
 
@@ -52,15 +51,19 @@ json RestaurantScene() {
     return {{"objects", std::move(objects)}};
 }
 
+RuntimeOptions OnRecast() {
+    RuntimeOptions options;
+    options.navigation = &CreateRecastNavSurface;
+    return options;
+}
+
 struct NavBenchScene {
     NavBenchScene() {
-        SceneNavigation::SetSurfaceFactory(&CreateRecastNavSurface);
         RegisterNavigationTypes(rt.types());
         ok = rt.LoadSceneFromJson(RestaurantScene(), "nav-bench");
     }
-    ~NavBenchScene() { SceneNavigation::SetSurfaceFactory(nullptr); }
 
-    Runtime rt;
+    Runtime rt{OnRecast()};
     bool ok = false;
 };
 

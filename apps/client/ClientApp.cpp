@@ -4,23 +4,32 @@
 
 #include "apps/client/ClientSession.h"
 #include "apps/client/render/Screenshot.h"
+#include "apps/common/PathChecks.h"
 
 namespace fizz::client {
 
 int RunClient(const ClientOptions& options) {
+    // Paths first, so a pipe or a folder never hangs the run or fails it at its last frame.
+    std::string pathError;
+    if ((!options.script.empty() && !app::CheckInputFile("--script", options.script, pathError)) ||
+        (!options.screenshot.empty() &&
+         !app::CheckOutputFile("--screenshot", options.screenshot, pathError))) {
+        std::fprintf(stderr, "fizzwright-client: %s\n", pathError.c_str());
+        return app::kExitBadArguments;
+    }
     InputScript script;
     if (!options.script.empty()) {
         std::vector<std::string> errors;
         if (!InputScript::Load(options.script, 1.0 / ClientSession::kFixedStep, script, errors)) {
             for (const auto& e : errors) std::fprintf(stderr, "fizzwright-client: %s\n", e.c_str());
-            return 2;
+            return app::kExitBadArguments;
         }
     }
     ClientSession session;
-    std::string error;
+    app::RunError error;
     if (!session.Open(options, error)) {
-        std::fprintf(stderr, "fizzwright-client: %s\n", error.c_str());
-        return 1;
+        std::fprintf(stderr, "fizzwright-client: %s\n", error.message.c_str());
+        return error.exitCode;
     }
     session.SetScript(std::move(script));
     // The picture is read before it is shown: after the swap the back buffer holds nothing defined.
@@ -31,7 +40,7 @@ int RunClient(const ClientOptions& options) {
             const glm::ivec2 size = session.screen();
             if (!WritePng(options.screenshot, size.x, size.y, session.Pixels())) {
                 std::fprintf(stderr, "fizzwright-client: cannot write %s\n", options.screenshot.c_str());
-                return 1;
+                return app::kExitFailed;
             }
             std::printf("wrote %s (%dx%d, frame %ld)\n", options.screenshot.c_str(), size.x, size.y, session.framesRun());
         }

@@ -2,21 +2,25 @@
 
 #include <cstdio>
 
-#include "apps/fizzwright/Arguments.h"
+#include "apps/common/Arguments.h"
 
 namespace fizz::client {
 
 const char* ClientUsage() {
     return "usage: fizzwright-client [--scene N] [--frames F --screenshot FILE.png] [--size WxH] [--seed K]\n"
-           "                         [--script FILE.json] [--save FILE | --fresh] [--game PATH]\n"
-           "  Without --frames or --screenshot it opens a window and plays until it is closed.\n"
-           "  With them it renders off screen with a fixed step of 1/60 s and exits after F frames\n"
-           "  (default 1), writing the last frame to FILE.png.\n";
+           "                         [--script FILE.json] [--save FILE [--fresh] | --fresh | --user-save]\n"
+           "                         [--game PATH]\n"
+           "  Without --frames or --screenshot it opens a window and plays on the player's own prefs\n"
+           "  store until it is closed. With them it renders off screen with a fixed step of 1/60 s on a\n"
+           "  fresh temporary store and exits after F frames (default 1), writing the last frame to\n"
+           "  FILE.png. --save FILE plays on FILE (with --fresh: a FILE that does not exist yet),\n"
+           "  --fresh on a new temporary store, --user-save on the player's own.\n";
 }
 
 bool ParseClientOptions(const std::vector<std::string>& argList, ClientOptions& out, std::string& error) {
-    cli::Arguments args = cli::ParseArguments(
-        argList, {"--scene", "--frames", "--screenshot", "--size", "--seed", "--script", "--save", "--game"}, {"--fresh"});
+    app::Arguments args = app::ParseArguments(
+        argList, {"--scene", "--frames", "--screenshot", "--size", "--seed", "--script", "--save", "--game"},
+        {"--fresh", "--user-save"});
     long long scene = out.scene, frames = out.frames, seed = 0;
     if (args.error.empty()) {
         args.ReadInt("--scene", scene, 0, 1000000) && args.ReadInt("--frames", frames, 1, 100000000) &&
@@ -34,7 +38,6 @@ bool ParseClientOptions(const std::vector<std::string>& argList, ClientOptions& 
             }
         }
     }
-    if (args.error.empty() && args.Has("--fresh") && args.Value("--save")) args.error = "--fresh and --save exclude each other";
     if (args.error.empty() && args.Value("--screenshot") && args.Value("--screenshot")->empty()) args.error = "--screenshot needs a file name";
     if (!args.error.empty()) {
         error = args.error;
@@ -46,10 +49,28 @@ bool ParseClientOptions(const std::vector<std::string>& argList, ClientOptions& 
     if (auto v = args.Value("--screenshot")) out.screenshot = *v;
     if (!out.screenshot.empty() && out.frames < 0) out.frames = 1;
     if (auto v = args.Value("--script")) out.script = *v;
-    if (auto v = args.Value("--save")) out.save = *v;
-    out.fresh = args.Has("--fresh") || (out.headless() && out.save.empty());
-    out.contentRoot = cli::ContentRootFor(args, out.gameFile);
+    if (auto v = args.Value("--game")) out.game = *v;
+    if (!app::ReadStoreChoice(
+            args, out.headless() ? app::StoreChoice::Kind::Temporary : app::StoreChoice::Kind::User,
+            out.store)) {
+        error = args.error;
+        return false;
+    }
     return true;
+}
+
+app::RunSettings RunSettingsFor(const ClientOptions& options) {
+    app::RunSettings settings;
+    settings.game = options.game;
+    settings.store = options.store;
+    // A run on a store of its own leaves no analytics log or notification schedule behind either.
+    const bool ownStore = options.store.kind == app::StoreChoice::Kind::Temporary || options.store.mustBeNew;
+    settings.services = ownStore ? app::ServicesChoice::InMemory : app::ServicesChoice::UserData;
+    settings.seed = options.seed;
+    settings.manualClock = options.headless();
+    settings.scene = options.scene;
+    settings.sinks.push_back(std::make_shared<StdoutSink>());
+    return settings;
 }
 
 }  // namespace fizz::client

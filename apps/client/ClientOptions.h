@@ -1,9 +1,11 @@
-// The client's command line: which scene, how many frames, where to put a screenshot.
+// The client's command line: which scene, which store, how many frames, where to put a screenshot.
 #pragma once
 
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
+
+#include "apps/common/RunSetup.h"
 
 namespace fizz::client {
 
@@ -14,15 +16,17 @@ struct ClientOptions {
     glm::ivec2 size{540, 960};
     unsigned long long seed = 0;
     std::string script;        // timed input to replay
-    std::string contentRoot;
-    std::string gameFile = "game.json";
-    std::string save;          // the prefs file; empty: the user's own store
-    bool fresh = false;        // a new temporary store
+    std::string game;          // --game PATH (empty: the working folder's content, else this checkout's)
+    // The player's own store in a window; a new temporary one off screen (tests never touch the
+    // player's data) unless --save or --user-save names one.
+    app::StoreChoice store{app::StoreChoice::Kind::User, {}, false};
     bool headless() const { return frames >= 0 || !screenshot.empty(); }
 };
 
 // false with `error` set (and the usage to print) when the arguments are wrong.
 bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& out, std::string& error);
 const char* ClientUsage();
+// The run the options ask for: its store and services, a fixed clock off screen, the first scene.
+app::RunSettings RunSettingsFor(const ClientOptions& options);
 
 }  // namespace fizz::client

@@ -1,7 +1,6 @@
 #include "apps/client/ClientSession.h"
 
 #include <filesystem>
-#include <optional>
 
 #include "apps/client/audio/SdlMixerAudio.h"
 #include "apps/client/render/ModelLibrary.h"
@@ -12,16 +11,9 @@
 #include "apps/client/ui/NotificationToast.h"
 #include "apps/client/view/SceneView.h"
 #include "engine/camera/AppSettings.h"
-#include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
-#include "engine/navigation/SceneNavigation.h"
-#include "engine/navigation/recast/RecastNavSurface.h"
-#include "engine/prefs/sqlite/SqlitePrefsStore.h"
-#include "engine/services/LocalAdMediation.h"
-#include "engine/services/LocalNotifications.h"
 #include "engine/services/Services.h"
 #include "engine/widgets/Widgets.h"
-#include "game/GameTypes.h"
 
 namespace fizz::client {
 
@@ -29,65 +21,34 @@ ClientSession::ClientSession() { console_.AddSink(std::make_shared<StdoutSink>()
 
 ClientSession::~ClientSession() = default;
 
-bool ClientSession::Open(const ClientOptions& options, std::string& error) {
+bool ClientSession::Open(const ClientOptions& options, app::RunError& error) {
     options_ = options;
-    SceneNavigation::SetSurfaceFactory(&CreateRecastNavSurface);
-
-    if (options.fresh) temporary_.path = cli::MakeTemporaryStorePath("fizzwright-client");
-    const std::string storePath = options.fresh ? temporary_.path : options.save.empty() ? DefaultPrefsPath() : options.save;
-    if (storePath.empty()) {
-        error = "no temporary file for the prefs store";
-        return false;
-    }
 
     WindowOptions window;
     window.size = options.size;
     window.headless = options.headless();
-    platform_ = Platform::Open(window, error);
-    if (!platform_) return false;
-
-    RuntimeOptions runtimeOptions;
-    runtimeOptions.contentRoot = options.contentRoot;
-    runtimeOptions.gameFile = options.gameFile;
-    runtimeOptions.registerTypes = RegisterGameTypes;
-    runtimeOptions.prefs = std::make_shared<SqlitePrefsStore>(storePath, console_);
-    runtimeOptions.seed = options.seed;
-    if (options.headless()) {
-        manualClock_ = std::make_shared<ManualClock>(SystemClock().NowUtcSeconds());
-        runtimeOptions.clock = manualClock_;
+    platform_ = Platform::Open(window, error.message);
+    if (!platform_) {
+        error.exitCode = app::kExitFailed;
+        return false;
     }
-    runtime_ = std::make_unique<Runtime>(runtimeOptions);
-    runtime_->console().AddSink(std::make_shared<StdoutSink>());
     screen_ = platform_->DrawableSize();
-    runtime_->input().SetScreenSize(screen_);
 
-    // The services come before the scene, whose behaviours may ask for them as they wake. A
-    // fresh run leaves no analytics log or notification schedule behind: without a data folder
-    // they stay in memory.
-    EnvironmentLookup environment = SystemEnvironment;
-    if (options.fresh) {
-        environment = [](const char* name) -> std::optional<std::string> {
-            const std::string n = name;
-            return n == "HOME" || n == "XDG_DATA_HOME" ? std::nullopt : SystemEnvironment(name);
-        };
-    }
-    if (!runtime_->LoadGameConfig()) {
-        error = "the game's configuration does not load (see above)";
-        return false;
-    }
-    Services& services = Services::InstallLocal(*runtime_, environment);
-    ads_ = dynamic_cast<LocalAdMediation*>(&services.Ads());
-    notifications_ = dynamic_cast<LocalNotificationService*>(&services.Notifications());
-    if (!runtime_->LoadScene(options.scene)) {
-        error = "scene " + std::to_string(options.scene) + " does not load (see above)";
-        return false;
+    app::RunSettings settings = RunSettingsFor(options);
+    settings.screenSize = screen_;
+    run_ = app::Run::Open(settings, error);
+    if (!run_) return false;
+    Runtime& game = run_->runtime();
+    if (const LocalProviders* local = Services::Of(game) ? Services::Of(game)->Local() : nullptr) {
+        ads_ = local->ads;
+        notifications_ = local->notifications;
     }
 
     models_ = std::make_unique<ModelLibrary>();
     sprites_ = std::make_unique<SpriteLibrary>();
     std::vector<std::string> contentErrors;
-    models_->LoadFolder((std::filesystem::path(options.contentRoot) / "models").string(), contentErrors);
-    sprites_->LoadFolder((std::filesystem::path(options.contentRoot) / "sprites").string(), contentErrors);
+    models_->LoadFolder((std::filesystem::path(game.contentRoot()) / "models").string(), contentErrors);
+    sprites_->LoadFolder((std::filesystem::path(game.contentRoot()) / "sprites").string(), contentErrors);
     for (const auto& e : contentErrors) console_.Log(e);
 
     text_ = std::make_unique<SdlTtfRasterizer>(console_);
@@ -103,7 +64,7 @@ bool ClientSession::Open(const ClientOptions& options, std::string& error) {
 // A scripted tap: the finger goes down in one frame and up in the next and, where touches also
 // arrive as mouse presses, the mouse does the same. The interface sees it as a pointer press.
 void ClientSession::FeedScript(std::vector<PointerEvent>& pointer, bool touchesAsMouse, bool toGame) {
-    Input& input = runtime_->input();
+    Input& input = runtime().input();
     for (const auto& tap : tapsToRelease_) {
         if (tap.toGame) input.FeedTouch(Touch{0, TouchPhase::Ended, tap.point});
         if (tap.asMouse) input.FeedMouseButton(0, false, tap.point);
@@ -121,7 +82,8 @@ void ClientSession::FeedScript(std::vector<PointerEvent>& pointer, bool touchesA
                 break;
             }
             case ScriptEvent::Kind::Press: {
-                GameObject* target = runtime_->activeScene() ? runtime_->activeScene()->FindByFileId(e->objectId) : nullptr;
+                GameObject* target =
+                    runtime().activeScene() ? runtime().activeScene()->FindByFileId(e->objectId) : nullptr;
                 Button* b = target ? target->GetComponent<Button>() : nullptr;
                 if (!b) console_.Log("script: no button on an object with id '" + e->objectId + "'");
                 else if (!b->Press()) console_.Log("script: the button '" + e->objectId + "' cannot be pressed now");
@@ -146,8 +108,8 @@ void ClientSession::PressButtons(const std::vector<PointerEvent>& pointer) {
 }
 
 bool ClientSession::Step() {
-    Input& input = runtime_->input();
-    const AppSettings& settings = AppSettings::Of(*runtime_);
+    Input& input = runtime().input();
+    const AppSettings& settings = AppSettings::Of(runtime());
     const bool touchesAsMouse = settings.simulateMouseWithTouches;
     const bool adShowing = ads_ && ads_->OnScreen();
     pointer_.clear();
@@ -159,9 +121,7 @@ bool ClientSession::Step() {
     PressButtons(pointer_);
 
     double step = kFixedStep;
-    if (options_.headless()) {
-        manualClock_->Advance(kFixedStep);
-    } else {
+    if (!options_.headless()) {
         // Keep to the game's frame-rate target when the display does not pace us.
         if (settings.targetFrameRate > 0) {
             platform_->SleepSeconds(1.0 / settings.targetFrameRate - (platform_->RealSeconds() - lastRealSeconds_));
@@ -171,21 +131,21 @@ bool ClientSession::Step() {
         step = pacing_.NextFrameSeconds();
         lastRealSeconds_ = now;
     }
-    runtime_->Frame(static_cast<float>(step));
+    run_->Frame(step);
     for (const ScriptEvent* e : script_.EventsAt(frame_)) {
         if (e->kind == ScriptEvent::Kind::Key) input.FeedKey(e->key, false);
     }
 
     list_ = DrawList{};
     buttons_.clear();
-    view_->Gather(*runtime_, screen_, list_, buttons_);
-    const double now = runtime_->time().unscaledTime;
+    view_->Gather(runtime(), screen_, list_, buttons_);
+    const double now = runtime().time().unscaledTime;
     if (notifications_) {
         for (const auto& due : notifications_->TakeDue()) toast_->Push(due.notification.title, due.notification.text, now);
     }
     toast_->Build(screen_, now, list_.layers);
     if (ads_) AdOverlay::Build(*ads_, screen_, list_.layers);
-    view_->PlaySounds(*runtime_, *audio_);
+    view_->PlaySounds(runtime(), *audio_);
     renderer_->Draw(list_, screen_);
     ++frame_;
     return true;

@@ -13,14 +13,12 @@
 #include "apps/client/platform/Platform.h"
 #include "apps/client/render/DrawList.h"
 #include "apps/client/ui/CanvasLayout.h"
-#include "apps/fizzwright/TemporaryStore.h"
 #include "engine/core/Console.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 
 namespace fizz {
 class Runtime;
-class ManualClock;
 class Button;
 class LocalAdMediation;
 class LocalNotificationService;
@@ -45,9 +43,9 @@ public:
     ClientSession(const ClientSession&) = delete;
     ClientSession& operator=(const ClientSession&) = delete;
 
-    // Opens the window, the store, the runtime and its services, and loads the scene; false with
-    // `error` set when any of them cannot start.
-    bool Open(const ClientOptions& options, std::string& error);
+    // Opens the window and the run (store, runtime, services, scene); false with `error` set
+    // (its exit code and line) when any of them cannot start.
+    bool Open(const ClientOptions& options, app::RunError& error);
     void SetScript(InputScript script) { script_ = std::move(script); }
 
     // One frame, drawn but not yet shown. False once the player closed the window.
@@ -55,7 +53,7 @@ public:
     void Present() { platform_->Present(); }
     long framesRun() const { return frame_; }
 
-    Runtime& runtime() { return *runtime_; }
+    Runtime& runtime() { return run_->runtime(); }
     glm::ivec2 screen() const { return screen_; }
     // The last frame drawn, rows top to bottom, RGBA.
     std::vector<uint8_t> Pixels() const;
@@ -65,11 +63,9 @@ private:
     void PressButtons(const std::vector<PointerEvent>& pointer);
 
     ClientOptions options_;
-    cli::TemporaryStore temporary_;  // before the runtime: the file goes after the store closes
     Console console_;
     std::unique_ptr<Platform> platform_;
-    std::shared_ptr<ManualClock> manualClock_;
-    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<app::Run> run_;
     LocalAdMediation* ads_ = nullptr;
     LocalNotificationService* notifications_ = nullptr;
     std::unique_ptr<ModelLibrary> models_;

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!fizz::client::ParseClientOptions(args, options, error)) {
         std::fprintf(stderr, "fizzwright-client: %s\n%s", error.c_str(), fizz::client::ClientUsage());
-        return 2;
+        return fizz::app::kExitBadArguments;
     }
     return fizz::client::RunClient(options);
 }

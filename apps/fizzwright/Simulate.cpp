@@ -3,20 +3,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "Arguments.h"
 #include "Autoplay.h"
 #include "Commands.h"
 #include "StreamSink.h"
-#include "TemporaryStore.h"
+#include "apps/common/Arguments.h"
+#include "apps/common/RunSetup.h"
 #include "engine/core/Runtime.h"
-#include "engine/prefs/sqlite/SqlitePrefsStore.h"
-#include "engine/services/Services.h"
-#include "engine/services/ServicesConfig.h"
 #include "game/GameReport.h"
-#include "game/GameTypes.h"
 
 namespace fizz::cli {
 
@@ -25,83 +20,47 @@ constexpr float kStep = 1.0f / 60.0f;
 
 }  // namespace
 
-namespace {
-
-// The outside services as the game configures them, dated by the simulated clock and kept in
-// memory: a simulation leaves no analytics log or notification schedule behind.
-void InstallServicesInMemory(Runtime& runtime) {
-    ServicesConfig config = ParseServicesConfig(runtime.config().services, runtime.console());
-    config.productAnalyticsLog.clear();
-    config.notificationSchedule.clear();
-    Runtime* rt = &runtime;
-    WallClock clock = [rt] { return std::chrono::system_clock::time_point(std::chrono::seconds(rt->clock().NowUtcSeconds())); };
-    Services::Install(runtime, Services::CreateLocal(config, ServiceFolders{{}, runtime.contentRoot()}, runtime.console(), clock));
-}
-
-}  // namespace
-
 int Simulate(const std::vector<std::string>& argList, const Output& io) {
-    Arguments args = ParseArguments(argList, {"--scene", "--seconds", "--seed", "--save", "--game"}, {"--fresh", "--json", "--autoplay"});
+    app::Arguments args = app::ParseArguments(argList, {"--scene", "--seconds", "--seed", "--save", "--game"},
+                                              {"--fresh", "--user-save", "--json", "--autoplay"});
     long long sceneIndex = -1, seed = 0;
     double seconds = -1.0;
+    app::RunSettings settings;
     if (args.error.empty() && (!args.Value("--scene") || !args.Value("--seconds")))
         args.error = "--scene and --seconds are required";
     if (args.error.empty()) {
-        args.ReadInt("--scene", sceneIndex, 0, 1000000) && args.ReadDouble("--seconds", seconds, 0.0, 1.0e7) &&
-            args.ReadInt("--seed", seed, 0, INT64_MAX);
+        args.ReadInt("--scene", sceneIndex, 0, 1000000) &&
+            args.ReadDouble("--seconds", seconds, 0.0, 1.0e7) && args.ReadInt("--seed", seed, 0, INT64_MAX) &&
+            // A simulation plays on a store of its own unless told otherwise: the player's save is
+            // never moved on by a tool run.
+            app::ReadStoreChoice(args, app::StoreChoice::Kind::Temporary, settings.store);
     }
-    if (args.error.empty() && args.Has("--fresh") && args.Value("--save") && std::filesystem::exists(*args.Value("--save")))
-        args.error = "--fresh with --save needs a FILE that does not exist yet (it would be overwritten)";
     if (!args.error.empty()) {
         std::fprintf(io.err, "fizzwright simulate: %s\n", args.error.c_str());
         PrintUsage(io.err);
-        return 2;
+        return app::kExitBadArguments;
     }
 
-    auto sink = std::make_shared<StreamSink>(io.out);
-    Console storeConsole;
-    storeConsole.AddSink(sink);
-    std::string storePath;
-    TemporaryStore temporary;  // declared before the store: removed after it closes
-    if (auto save = args.Value("--save")) {
-        storePath = *save;
-    } else if (args.Has("--fresh")) {
-        storePath = MakeTemporaryStorePath("fizzwright-sim");
-        if (storePath.empty()) {
-            std::fprintf(io.err, "fizzwright simulate: no temporary file could be made for the store\n");
-            return 1;
-        }
-        temporary.path = storePath;
-    } else {
-        storePath = DefaultPrefsPath();
-    }
-    auto store = std::make_shared<SqlitePrefsStore>(storePath, storeConsole);
-
-    RuntimeOptions options;
-    options.contentRoot = ContentRootFor(args, options.gameFile);
-    options.registerTypes = RegisterGameTypes;
-    options.prefs = store;
-    options.seed = static_cast<uint64_t>(seed);
-    auto clock = std::make_shared<ManualClock>(SystemClock().NowUtcSeconds());
-    options.clock = clock;
+    settings.game = args.Value("--game").value_or("");
+    settings.services = app::ServicesChoice::InMemory;
+    settings.seed = static_cast<uint64_t>(seed);
+    settings.manualClock = true;
+    settings.scene = static_cast<int>(sceneIndex);
+    settings.sinks.push_back(std::make_shared<StreamSink>(io.out));
     {
-        Runtime runtime(options);
-        runtime.console().AddSink(sink);
-        if (!runtime.LoadGameConfig()) return 1;
-        InstallServicesInMemory(runtime);
-        if (sceneIndex >= runtime.sceneCount()) {
-            std::fprintf(io.err, "fizzwright simulate: scene %lld is not in the scene list (0 to %d)\n", sceneIndex,
-                         runtime.sceneCount() - 1);
-            return 2;
+        app::RunError error;
+        std::unique_ptr<app::Run> run = app::Run::Open(settings, error);
+        if (!run) {
+            std::fprintf(io.err, "fizzwright simulate: %s\n", error.message.c_str());
+            return error.exitCode;
         }
-        if (!runtime.LoadScene(static_cast<int>(sceneIndex))) return 1;
+        Runtime& runtime = run->runtime();
         const bool autoplayOn = args.Has("--autoplay");
         Autoplay autoplay;
         auto frames = static_cast<long long>(std::llround(seconds / kStep));
         auto start = std::chrono::steady_clock::now();
         for (long long f = 0; f < frames; ++f) {
-            clock->Advance(kStep);
-            runtime.Frame(kStep);
+            run->Frame(kStep);
             if (autoplayOn) autoplay.Frame(runtime);
         }
         auto wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

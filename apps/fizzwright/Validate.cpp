@@ -2,13 +2,11 @@
 // reports every problem found, down to the spots its customers and workers cannot reach.
 #include <cstdio>
 
-#include "Arguments.h"
 #include "Commands.h"
 #include "StreamSink.h"
+#include "apps/common/Arguments.h"
+#include "apps/common/RunSetup.h"
 #include "engine/core/Runtime.h"
-#include "engine/navigation/SceneNavigation.h"
-#include "engine/navigation/recast/RecastNavSurface.h"
-#include "game/GameTypes.h"
 #include "game/simulation/ReachabilityCheck.h"
 
 namespace fizz::cli {
@@ -16,48 +14,49 @@ namespace fizz::cli {
 namespace {
 
 // Spots agents can never reach show only on the built surface of a started scene: the scene is
-// loaded for real in a runtime of its own, with an in-memory store, and runs one frame.
-std::vector<std::string> CheckReachability(RuntimeOptions options, int index) {
-    const NavSurfaceFactory before = SceneNavigation::SurfaceFactory();
-    if (!before) SceneNavigation::SetSurfaceFactory(&CreateRecastNavSurface);
-    std::vector<std::string> problems;
-    {
-        Runtime trial(options);
-        if (!trial.LoadGameConfig() || !trial.LoadScene(index)) {
-            problems.push_back("Scene " + std::to_string(index) +
-                               " did not start, so its agents' targets went unchecked");
-        } else {
-            trial.Frame(1.0f / 60.0f);
-            if (Scene* scene = trial.activeScene(); scene && scene->buildIndex() == index)
-                problems = CheckAgentTargets(*scene);
-        }
-    }
-    SceneNavigation::SetSurfaceFactory(before);
-    return problems;
+// loaded for real in a run of its own, with an in-memory store and no services, and runs one frame.
+std::vector<std::string> CheckReachability(const app::RunSettings& base, int index) {
+    app::RunSettings settings = base;
+    settings.sinks.clear();  // its load errors were reported by the scene's own check
+    settings.scene = index;
+    app::RunError error;
+    std::unique_ptr<app::Run> trial = app::Run::Open(settings, error);
+    if (!trial)
+        return {"Scene " + std::to_string(index) + " did not start, so its agents' targets went unchecked"};
+    trial->Frame(1.0 / 60.0);
+    Scene* scene = trial->runtime().activeScene();
+    return scene && scene->buildIndex() == index ? CheckAgentTargets(*scene) : std::vector<std::string>{};
 }
 
 }  // namespace
 
 int Validate(const std::vector<std::string>& argList, const Output& io) {
-    Arguments args = ParseArguments(argList, {"--game"}, {});
+    app::Arguments args = app::ParseArguments(argList, {"--game"}, {});
     if (!args.error.empty()) {
         std::fprintf(io.err, "fizzwright validate: %s\n", args.error.c_str());
         PrintUsage(io.err);
-        return 2;
+        return app::kExitBadArguments;
     }
-    RuntimeOptions options;
-    options.contentRoot = ContentRootFor(args, options.gameFile);
-    options.registerTypes = RegisterGameTypes;
-    Runtime runtime(options);
-    runtime.console().AddSink(std::make_shared<StreamSink>(io.out));
-    if (!runtime.LoadGameConfig()) {
-        std::fprintf(io.out, "validate: the game configuration did not load\n");
-        return 1;
+    app::RunSettings settings;
+    settings.game = args.Value("--game").value_or("");
+    settings.store.kind = app::StoreChoice::Kind::Memory;
+    settings.services = app::ServicesChoice::None;
+    settings.sinks.push_back(std::make_shared<StreamSink>(io.out));
+    app::RunError error;
+    std::unique_ptr<app::Run> run = app::Run::Open(settings, error);
+    if (!run) {
+        if (error.exitCode == app::kExitBadArguments) {
+            std::fprintf(io.err, "fizzwright validate: %s\n", error.message.c_str());
+        } else {
+            std::fprintf(io.out, "validate: the game configuration did not load\n");
+        }
+        return error.exitCode;
     }
+    Runtime& runtime = run->runtime();
     int problems = 0;
     for (int i = 0; i < runtime.sceneCount(); ++i) {
         auto found = runtime.ValidateScene(i);
-        if (found.empty()) found = CheckReachability(options, i);
+        if (found.empty()) found = CheckReachability(settings, i);
         for (auto& p : found) std::fprintf(io.out, "%s\n", p.c_str());
         std::fprintf(io.out, "scene %d (%s): %s\n", i, runtime.config().scenes[static_cast<size_t>(i)].c_str(),
                      found.empty() ? "ok" : (std::to_string(found.size()) + " problem(s)").c_str());

@@ -4,12 +4,8 @@
 #include <vector>
 
 #include "Commands.h"
-#include "engine/navigation/SceneNavigation.h"
-#include "engine/navigation/recast/RecastNavSurface.h"
 
 int main(int argc, char** argv) {
-    // Customers and workers walk on Recast surfaces in every scene this program loads.
-    fizz::SceneNavigation::SetSurfaceFactory(&fizz::CreateRecastNavSurface);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         fizz::cli::PrintUsage();

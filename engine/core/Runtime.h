@@ -26,6 +26,7 @@ namespace fizz {
 
 class TypeRegistry;
 class Tweens;
+class NavSurface;
 
 struct RuntimeOptions {
     std::string contentRoot;  // folder of game.json; empty: no scene list (tests build scenes in code)
@@ -35,6 +36,9 @@ struct RuntimeOptions {
     uint64_t seed = 0;
     // Registers the game's own types after the engine's (the apps pass RegisterGameTypes).
     std::function<void(TypeRegistry&)> registerTypes;
+    // Makes the navigation surface of each scene (a NavSurfaceFactory; the apps pass the Recast
+    // one). Null: agents walk straight to their destinations, as on the web check.
+    std::unique_ptr<NavSurface> (*navigation)() = nullptr;
 };
 
 // An asynchronous scene load: progress runs from 0 to 1 over at least one frame.
@@ -68,6 +72,7 @@ public:
     Tweens& tweens() { return *tweens_; }
     const GameConfig& config() const { return config_; }
     const std::string& contentRoot() const { return options_.contentRoot; }
+    auto navigationBackend() const { return options_.navigation; }
 
     // --- scenes ---
     // Reads game.json from the content root; false (with the errors logged) when it is broken.

@@ -65,7 +65,7 @@ public:
 };
 
 // Makes an empty surface of the backend the program links. The engine never names a backend:
-// the program (or a test) hands one of these to SceneNavigation::SetSurfaceFactory before scenes load.
+// the program (or a test) hands one of these to its runtime (RuntimeOptions::navigation).
 using NavSurfaceFactory = std::unique_ptr<NavSurface> (*)();
 
 }  // namespace fizz

@@ -7,16 +7,8 @@
 
 namespace fizz {
 
-namespace {
-// A program-wide choice of backend, like the choice of renderer: no game state lives here.
-NavSurfaceFactory surfaceFactory = nullptr;
-}  // namespace
-
-void SceneNavigation::SetSurfaceFactory(NavSurfaceFactory factory) { surfaceFactory = factory; }
-NavSurfaceFactory SceneNavigation::SurfaceFactory() { return surfaceFactory; }
-
 SceneNavigation::SceneNavigation(Scene& scene) : scene_(&scene) {
-    if (surfaceFactory) surface_ = surfaceFactory();
+    if (const NavSurfaceFactory backend = scene.runtime().navigationBackend()) surface_ = backend();
 }
 
 bool SceneNavigation::Rebuild() {

@@ -16,11 +16,8 @@ class SceneNavigation final : public SceneService {
 public:
     explicit SceneNavigation(Scene& scene);
 
-    // The backend every scene's navigation is made with, chosen once by the program (or a test)
-    // before scenes load. Without one, agents walk straight to their destinations.
-    static void SetSurfaceFactory(NavSurfaceFactory factory);
-    static NavSurfaceFactory SurfaceFactory();
-
+    // The surface comes from the runtime's navigation backend (RuntimeOptions::navigation);
+    // without one, agents walk straight to their destinations.
     NavBuildSettings settings;
 
     // Builds now from the markers of the scene's active objects. On failure the console says why,

@@ -345,8 +345,8 @@ ServicesConfig ParseServicesConfig(const Json& section, Console& console,
         config.adIds.bannerAdUnitId = *id;
 
     if (config.adIds.sdkKey.Empty()) {
-        console.Log(
-            "services: no ad SDK key is set (/services/ads/sdkKey or FIZZ_AD_SDK_KEY); ads will not load");
+        // Usual for local play, where no real ad network is reached: said once, as information.
+        console.Log("services: no ad SDK key is set, so this run shows no ads (FIZZ_AD_SDK_KEY sets one)");
     } else if (!IsSdkKeyShaped(config.adIds.sdkKey.Reveal())) {
         console.Log("services: the ad SDK key " + config.adIds.sdkKey.Redacted() +
                     " is not 86 letters, digits or underscores; it is used as it is");

@@ -91,7 +91,8 @@ void InGameUIHandler::RefreshData() {
     SetText(LevelText, "Level ." + std::to_string(track->Level.get()));
     SetText(workTime, fmt::format("{:.1f}s", track->workTime.get()));
     SetText(price, UtilMath::ConvertToKFormat(track->upgradePrice.get()));
-    SetText(revenueText, UtilMath::ConvertToKFormat(track->revenueAmount * RewardedStrings::PriceMultiplier));
+    SetText(revenueText, UtilMath::ConvertToKFormat(track->revenueAmount *
+                                                    RewardedStrings::Of(runtime()).PriceMultiplier));
     SetText(ContentName, track->ContentName);
     if (track->Level == track->data->MaxLevel) {
         SetInteractable(buyButton, false);

@@ -86,7 +86,7 @@ void ProcessableBaseClass::Pay() {
             fmt::format("Station \"{}\" has no upgrade track; nothing is paid", gameObject().name));
         return;
     }
-    const float product = upgradeData->revenueAmount * RewardedStrings::PriceMultiplier;
+    const float product = upgradeData->revenueAmount * RewardedStrings::Of(runtime()).PriceMultiplier;
     if (MoneyHandler* wallet = MoneyHandler::Instance()) {
         const int64_t amount = TruncateToMoney(product);
         wallet->MoneyCollected(payPosition.get(), amount);

@@ -28,12 +28,12 @@ protected:
         ClientOptions options;
         options.scene = 1;
         options.frames = 1;  // off screen, fixed step
-        options.fresh = true;
+        options.store.kind = app::StoreChoice::Kind::Temporary;
         options.size = {270, 480};  // small: software rendering in CI
         options.seed = 1;
-        options.contentRoot = std::string(FIZZ_SOURCE_DIR) + "/content";
-        std::string error;
-        if (!session.Open(options, error)) GTEST_SKIP() << "the client cannot start here: " << error;
+        options.game = std::string(FIZZ_SOURCE_DIR) + "/content";
+        app::RunError error;
+        if (!session.Open(options, error)) GTEST_SKIP() << "the client cannot start here: " << error.message;
     }
 
     void Run(int frames) {

@@ -2,16 +2,25 @@
 // run over small game folders.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
-#include "apps/fizzwright/Arguments.h"
+#include "apps/common/Arguments.h"
 #include "apps/fizzwright/Commands.h"
 #include "tests/engine/scenefile/ContentFolder.h"
 
 namespace fizz::cli {
 namespace {
+
+using app::Arguments;
+using app::ParseArguments;
 
 // A command's two streams, read back as text.
 class Captured {
@@ -52,6 +61,7 @@ TEST(CommandLine, ArgumentsAreParsedStrictly) {
         {{"--scene"}, "--scene needs a value"},
         {{"--save", "--fresh"}, "--save needs a value"},  // not a file named "--fresh"
         {{"--scene", "1", "--scene", "2"}, "--scene is given twice"},
+        {{"--fresh", "--json", "--fresh"}, "--fresh is given twice"},
         {{"--scene", "1", "extra"}, "unknown argument \"extra\""},
         {{"-scene", "1"}, "unknown argument \"-scene\""},
     };
@@ -190,6 +200,149 @@ TEST(CommandLine, FreshWithSaveRefusesToOverwriteAFile) {
               2);
     EXPECT_NE(c.err().find("--fresh with --save needs a FILE that does not exist yet"), std::string::npos)
         << c.err();
+}
+
+// An environment variable set for one scope, and put back as it was.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A game of one empty scene, and beside it every kind of path a command line can be handed.
+class PathFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game.Write("game/game.json", R"({"scenes": ["scenes/a.json", "scenes/b.json"]})");
+        game.Write("game/scenes/a.json", R"({"objects": []})");
+        game.Write("game/scenes/b.json", R"({"objects": []})");
+        game.Write("broken/game.json", R"({"scenes": []})");
+        game.Write("store.sqlite", "");
+        game.Write("plain", "not a folder");
+        std::filesystem::create_directories(Path("empty"));
+        std::filesystem::create_directories(Path("piped"));
+        ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+        ASSERT_EQ(mkfifo(Path("piped/game.json").c_str(), 0600), 0);
+        std::filesystem::create_symlink(Path("loop-b"), Path("loop-a"));
+        std::filesystem::create_symlink(Path("loop-a"), Path("loop-b"));
+    }
+    std::string Path(const std::string& relative) const { return game.root() + "/" + relative; }
+
+    fizz::testing::ContentFolder game;
+};
+
+// None of these may abort, hang or touch a file: each is one line naming the path and the
+// reason, and exit code 2 for a wrong argument, 1 for a machine or game that fails.
+TEST_F(PathFaults, EveryPathErrorIsOneLineAndAnExitCode) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // after --scene 1 --seconds 1
+        int code;
+        std::string says;
+        std::optional<std::string> tmpdir = std::nullopt;  // TMPDIR for the run; nullopt: as it is
+    };
+    const std::string loop = Path("loop-a");
+    const Case cases[] = {
+        {"--fresh --save on a loop of links",
+         {"--fresh", "--save", loop, "--game", Path("game")},
+         2,
+         "--save " + loop + ": cannot be used (Too many levels of symbolic links)"},
+        {"--save on a loop of links", {"--save", loop, "--game", Path("game")}, 2, "cannot be used"},
+        {"--save a folder", {"--save", Path("empty"), "--game", Path("game")}, 2, "is a folder, not a file"},
+        {"--save a pipe", {"--save", Path("pipe"), "--game", Path("game")}, 2, "is not a regular file"},
+        {"--fresh --save an existing file",
+         {"--fresh", "--save", Path("store.sqlite"), "--game", Path("game")},
+         2,
+         "--fresh with --save needs a FILE that does not exist yet"},
+        {"--game a pipe",
+         {"--game", Path("pipe")},
+         2,
+         "is neither a game.json file nor a folder holding one"},
+        {"--game a folder whose game.json is a pipe",
+         {"--game", Path("piped")},
+         2,
+         Path("piped/game.json") + ": is not a regular file"},
+        {"--game a device", {"--game", "/dev/zero"}, 2, "--game /dev/zero: is neither a game.json file"},
+        {"--game missing", {"--game", Path("nowhere")}, 2, "no such file or folder"},
+        {"--game a folder without game.json", {"--game", Path("empty")}, 2, "the folder holds no game.json"},
+        {"--game a loop of links", {"--game", loop}, 2, "cannot be used"},
+        {"a game.json that does not load",
+         {"--game", Path("broken")},
+         1,
+         "the game's configuration does not load"},
+        {"TMPDIR missing",
+         {"--game", Path("game")},
+         1,
+         "the temporary folder " + Path("nowhere") + " does not exist",
+         Path("nowhere")},
+        {"TMPDIR not a folder",
+         {"--game", Path("game")},
+         1,
+         "the temporary folder " + Path("plain") + " is not a folder",
+         Path("plain")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--scene", "1", "--seconds", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Captured out;
+        {
+            std::optional<ScopedEnvironment> tmpdir;
+            if (c.tmpdir) tmpdir.emplace("TMPDIR", c.tmpdir);
+            EXPECT_EQ(Simulate(args, out.io()), c.code);
+        }
+        EXPECT_EQ(out.err().rfind("fizzwright simulate: ", 0), 0u) << out.err();
+        EXPECT_NE(out.err().find(c.says), std::string::npos) << out.err();
+        EXPECT_EQ(out.err().find("usage:"), std::string::npos) << "a path is not a misuse of the options";
+    }
+    EXPECT_EQ(std::filesystem::file_size(Path("store.sqlite")), 0u) << "never overwritten";
+
+    // validate reads --game the same way.
+    Captured validate;
+    EXPECT_EQ(Validate({"--game", Path("pipe")}, validate.io()), 2);
+    EXPECT_NE(validate.err().find("fizzwright validate: --game " + Path("pipe") + ": is neither"),
+              std::string::npos)
+        << validate.err();
+}
+
+// A simulation never plays on the player's own store unless asked to, so a tool run cannot move
+// a real restaurant on.
+TEST_F(PathFaults, SimulatePlaysOnTheUsersStoreOnlyWhenAsked) {
+    ScopedEnvironment dataHome("XDG_DATA_HOME", Path("data"));
+    const std::string usersStore = Path("data/fizzwright/prefs.sqlite");
+    for (const std::vector<std::string>& store : {std::vector<std::string>{}, {"--fresh"}}) {
+        std::vector<std::string> args = {"--scene", "1", "--seconds", "1", "--game", Path("game")};
+        args.insert(args.end(), store.begin(), store.end());
+        Captured c;
+        EXPECT_EQ(Simulate(args, c.io()), 0) << c.out() << c.err();
+        EXPECT_FALSE(std::filesystem::exists(usersStore)) << ::testing::PrintToString(store);
+    }
+    Captured user;
+    EXPECT_EQ(Simulate({"--scene", "1", "--seconds", "1", "--game", Path("game"), "--user-save"}, user.io()),
+              0)
+        << user.out() << user.err();
+    EXPECT_TRUE(std::filesystem::exists(usersStore));
+
+    Captured both;
+    EXPECT_EQ(Simulate({"--scene", "1", "--seconds", "1", "--user-save", "--fresh"}, both.io()), 2);
+    EXPECT_NE(both.err().find("--user-save and --fresh exclude each other"), std::string::npos) << both.err();
 }
 
 }  // namespace

@@ -70,31 +70,36 @@ protected:
 
 class NavMeshAgentTest : public ::testing::Test {
 protected:
-    NavMeshAgentTest() {
-        SceneNavigation::SetSurfaceFactory(&CreateRecastNavSurface);
-        RegisterNavigationTypes(rt.types());
-        rt.types().Behaviour<BuildsInAwake>("BuildsInAwake").Field("surface", &BuildsInAwake::surface);
-        rt.console().AddSink(log);
+    NavMeshAgentTest() { Open(true); }
+
+    // A new runtime, walking on Recast surfaces or (without a backend) straight.
+    void Open(bool recast) {
+        RuntimeOptions options;
+        options.navigation = recast ? &CreateRecastNavSurface : nullptr;
+        rt.reset();
+        rt = std::make_unique<Runtime>(options);
+        RegisterNavigationTypes(rt->types());
+        rt->types().Behaviour<BuildsInAwake>("BuildsInAwake").Field("surface", &BuildsInAwake::surface);
+        rt->console().AddSink(log);
     }
-    ~NavMeshAgentTest() override { SceneNavigation::SetSurfaceFactory(nullptr); }
 
     void Load(json objects) {
-        ASSERT_TRUE(rt.LoadSceneFromJson({{"objects", std::move(objects)}}, "nav-fixture"));
+        ASSERT_TRUE(rt->LoadSceneFromJson({{"objects", std::move(objects)}}, "nav-fixture"));
     }
     GameObject& Find(const std::string& id) {
-        GameObject* o = rt.activeScene()->FindByFileId(id);
+        GameObject* o = rt->activeScene()->FindByFileId(id);
         EXPECT_NE(o, nullptr) << id;
         return *o;
     }
     NavMeshAgent& AgentOf(const std::string& id) { return *Find(id).GetComponent<NavMeshAgent>(); }
-    SceneNavigation& Nav() { return rt.activeScene()->Service<SceneNavigation>(); }
+    SceneNavigation& Nav() { return rt->activeScene()->Service<SceneNavigation>(); }
     glm::vec3 PositionOf(const std::string& id) { return Find(id).transform().position(); }
 
     // Runs frames until none of `agents` has a walk left; the frame count, or -1 at the limit.
     int RunUntilArrived(const std::vector<NavMeshAgent*>& agents, int maxFrames = 1200,
                         const std::function<void()>& eachFrame = {}) {
         for (int frame = 1; frame <= maxFrames; ++frame) {
-            rt.Frame(kStep);
+            rt->Frame(kStep);
             if (eachFrame) eachFrame();
             bool walking = false;
             for (NavMeshAgent* a : agents) walking = walking || a->hasPath();
@@ -103,7 +108,7 @@ protected:
         return -1;
     }
 
-    Runtime rt;
+    std::unique_ptr<Runtime> rt;
     std::shared_ptr<CaptureSink> log = std::make_shared<CaptureSink>();
 };
 
@@ -155,29 +160,29 @@ TEST_F(NavMeshAgentTest, AgentsDoNotAvoidEachOtherAndReachTheSameSpot) {
 TEST_F(NavMeshAgentTest, VelocityIsExactlyZeroWheneverItStands) {
     Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), Agent("a", kStart)});
     NavMeshAgent& agent = AgentOf("a");
-    rt.Frame(kStep);
+    rt->Frame(kStep);
     EXPECT_EQ(agent.velocity(), glm::vec3(0.0f)) << "no destination";
 
     agent.SetDestination(kTarget);
-    rt.Frame(kStep);
+    rt->Frame(kStep);
     // From rest it speeds up at its acceleration.
     EXPECT_NEAR(glm::length(agent.velocity()), agent.acceleration * kStep, 1e-4f);
     EXPECT_GT(agent.velocity().z, 0.0f);
 
     ASSERT_GT(RunUntilArrived({&agent}), 0);
     EXPECT_EQ(agent.velocity(), glm::vec3(0.0f)) << "arrived";
-    rt.Frame(kStep);
+    rt->Frame(kStep);
     agent.SetDestination(kTarget);  // asked again every frame, as the game does
-    rt.Frame(kStep);
+    rt->Frame(kStep);
     EXPECT_EQ(agent.velocity(), glm::vec3(0.0f)) << "asked again for where it stands";
 
     agent.SetDestination(kStart);
-    for (int i = 0; i < 10; ++i) rt.Frame(kStep);
+    for (int i = 0; i < 10; ++i) rt->Frame(kStep);
     ASSERT_GT(glm::length(agent.velocity()), 0.0f);
     agent.ResetPath();
     EXPECT_EQ(agent.velocity(), glm::vec3(0.0f)) << "path reset";
     const glm::vec3 stoppedAt = PositionOf("a");
-    rt.Frame(kStep);
+    rt->Frame(kStep);
     EXPECT_EQ(PositionOf("a"), stoppedAt);
 }
 
@@ -185,20 +190,20 @@ TEST_F(NavMeshAgentTest, SwitchedOffItFreezesAndOnAgainItGoesOnFromWhereItsObjec
     Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), Agent("a", kStart)});
     NavMeshAgent& agent = AgentOf("a");
     agent.SetDestination(kTarget);
-    for (int i = 0; i < 30; ++i) rt.Frame(kStep);
+    for (int i = 0; i < 30; ++i) rt->Frame(kStep);
     ASSERT_GT(glm::length(agent.velocity()), 0.0f);
 
     agent.SetEnabled(false);
     EXPECT_EQ(agent.velocity(), glm::vec3(0.0f));
     EXPECT_FALSE(agent.hasPath());
     const glm::vec3 frozenAt = PositionOf("a");
-    for (int i = 0; i < 30; ++i) rt.Frame(kStep);
+    for (int i = 0; i < 30; ++i) rt->Frame(kStep);
     EXPECT_EQ(PositionOf("a"), frozenAt);
 
     // Set down elsewhere while off (a customer put on its seat), then switched on again.
     Find("a").transform().SetPosition({5, 0, 0});
     agent.SetEnabled(true);
-    rt.Frame(kStep);
+    rt->Frame(kStep);
     const glm::vec3 firstStep = PositionOf("a");
     EXPECT_LT(glm::distance(firstStep, glm::vec3(5, 0, 0)), 0.1f);
     ASSERT_GT(RunUntilArrived({&agent}), 0);
@@ -215,14 +220,14 @@ TEST_F(NavMeshAgentTest, ActivatingATableReroutesAgentsAlreadyOnTheirWay) {
         NavMeshAgent& agent = AgentOf("a");
         agent.SetDestination(kTarget);
         EXPECT_NEAR(agent.remainingDistance(), 12.0f, 1e-3f);
-        for (int i = 0; i < 20; ++i) rt.Frame(kStep);
+        for (int i = 0; i < 20; ++i) rt->Frame(kStep);
         const int versionBefore = Nav().version();
 
         Find("table").SetActive(true);  // unlocked
         if (bakeRequested) {
             ASSERT_TRUE(Find("surface").GetComponent<NavMeshSurface>()->BuildNavMesh());
         }
-        rt.Frame(kStep);
+        rt->Frame(kStep);
         EXPECT_EQ(Nav().version(), versionBefore + 1);
         EXPECT_GT(agent.remainingDistance() + glm::distance(PositionOf("a"), kStart), 12.0f + 1.0f);
 
@@ -246,11 +251,11 @@ TEST_F(NavMeshAgentTest, MovedObstacleCountsFromTheNextRequestedRebuild) {
     EXPECT_NEAR(agent.remainingDistance(), 12.0f, 1e-3f);
 
     Find("table").transform().SetPosition({0, 0, 0});
-    rt.Frame(kStep);
+    rt->Frame(kStep);
     EXPECT_LT(agent.remainingDistance(), 12.0f) << "moving alone does not rebuild";
 
     ASSERT_TRUE(Find("surface").GetComponent<NavMeshSurface>()->BuildNavMesh());
-    rt.Frame(kStep);
+    rt->Frame(kStep);
     EXPECT_GT(agent.remainingDistance() + glm::distance(PositionOf("a"), kStart), 12.0f + 1.0f);
 }
 
@@ -268,7 +273,7 @@ TEST_F(NavMeshAgentTest, UnlockedRoomBecomesWalkable) {
 
     Find("room").SetActive(true);
     agent.SetDestination({0, 0, 10});
-    rt.Frame(kStep);
+    rt->Frame(kStep);
     EXPECT_EQ(agent.pathStatus(), NavPathStatus::Complete);
     ASSERT_GT(RunUntilArrived({&agent}), 0);
     EXPECT_EQ(PositionOf("a"), glm::vec3(0, 0, 10));
@@ -297,7 +302,7 @@ TEST_F(NavMeshAgentTest, DestinationOffTheSurfaceWalksToTheNearestReachablePoint
     // Set down on its seat inside the table with the agent on: it stays, not stepping off.
     NavMeshAgent& seated = AgentOf("seated");
     seated.SetDestination({0, 0, 0.7f});
-    for (int i = 0; i < 30; ++i) rt.Frame(kStep);
+    for (int i = 0; i < 30; ++i) rt->Frame(kStep);
     EXPECT_EQ(PositionOf("seated"), glm::vec3(0, 0, 0.7f));
     EXPECT_EQ(seated.velocity(), glm::vec3(0.0f));
 }
@@ -315,14 +320,14 @@ TEST_F(NavMeshAgentTest, StandsStillWhileTimeStandsStill) {
     Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), Agent("a", kStart)});
     NavMeshAgent& agent = AgentOf("a");
     agent.SetDestination(kTarget);
-    for (int i = 0; i < 20; ++i) rt.Frame(kStep);
+    for (int i = 0; i < 20; ++i) rt->Frame(kStep);
     const glm::vec3 at = PositionOf("a");
     const glm::vec3 velocity = agent.velocity();
-    rt.time().SetTimeScale(0.0f);
-    for (int i = 0; i < 20; ++i) rt.Frame(kStep);
+    rt->time().SetTimeScale(0.0f);
+    for (int i = 0; i < 20; ++i) rt->Frame(kStep);
     EXPECT_EQ(PositionOf("a"), at);
     EXPECT_EQ(agent.velocity(), velocity);
-    rt.time().SetTimeScale(1.0f);
+    rt->time().SetTimeScale(1.0f);
     ASSERT_GT(RunUntilArrived({&agent}), 0);
     EXPECT_EQ(PositionOf("a"), kTarget);
 }
@@ -333,7 +338,7 @@ TEST_F(NavMeshAgentTest, SurfaceBuiltFromACreatedHookHoldsTheSceneAndIsNotBuiltT
                  json::array({{{"type", "BuildsInAwake"}, {"fields", {{"surface", "@surface"}}}}})),
           Surface(), Floor("floor", {0, 0, 0}, {20, 30}), Obstacle("wall", {0, 0, 0}, wall.size),
           Agent("a", kStart)});
-    rt.Frame(kStep);
+    rt->Frame(kStep);
     EXPECT_EQ(Nav().buildAttempts(), 1);
     NavMeshAgent& agent = AgentOf("a");
     agent.SetDestination(kTarget);
@@ -356,7 +361,7 @@ TEST_F(NavMeshAgentTest, WithoutASurfaceAgentsWalkStraight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log->lines.clear();
-        SceneNavigation::SetSurfaceFactory(c.backend ? &CreateRecastNavSurface : nullptr);
+        Open(c.backend);
         json objects = json::array({Agent("a", kStart)});
         if (!c.surfaceFields.is_null()) {
             objects.push_back(Surface(c.surfaceFields));

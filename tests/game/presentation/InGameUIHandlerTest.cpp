@@ -211,9 +211,8 @@ TEST_F(PanelTest, TheStationPanelDrawsTheShownTrack) {
         EXPECT_EQ(lit, c.litStars);
     }
     // The revenue shown follows the income multiplier.
-    RewardedStrings::PriceMultiplier = 2.0f;
+    RewardedStrings::Of(*rt).PriceMultiplier = 2.0f;
     ui->RefreshData();
-    RewardedStrings::PriceMultiplier = 1.0f;
     EXPECT_EQ(Text("revenue"), "3.0K");
     EXPECT_EQ(InGameUIHandler::kStarYellow * 255.0f, glm::vec4(255.0f, 235.0f, 4.0f, 255.0f));
 }

@@ -12,7 +12,6 @@
 #include "apps/fizzwright/Autoplay.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
-#include "engine/navigation/SceneNavigation.h"
 #include "engine/navigation/recast/RecastNavSurface.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/GameTypes.h"
@@ -39,12 +38,8 @@ constexpr int kPoolSize = 100;
 
 class FirstRestaurantTest : public ::testing::Test {
 protected:
-    FirstRestaurantTest() { SceneNavigation::SetSurfaceFactory(&CreateRecastNavSurface); }
-    ~FirstRestaurantTest() override {
-        rt.reset();
-        SceneNavigation::SetSurfaceFactory(nullptr);
-        RewardedStrings::PriceMultiplier = 1.0f;
-    }
+    // The run goes before the members its bus handlers use.
+    ~FirstRestaurantTest() override { rt.reset(); }
 
     // The first broken rule, with the game time it broke at; the run stops there.
     void Fault(const std::string& what) {
@@ -96,7 +91,7 @@ protected:
             Fault("\"" + station.gameObject().name + "\" paid without paying revenue");
             return;
         }
-        const float product = station.upgradeData->revenueAmount * RewardedStrings::PriceMultiplier;
+        const float product = station.upgradeData->revenueAmount * RewardedStrings::Of(*rt).PriceMultiplier;
         if (amount != TruncateToMoney(product))
             Fault("\"" + station.gameObject().name + "\" paid " + std::to_string(amount) +
                   " where its track's revenue times the multiplier is " +
@@ -196,6 +191,7 @@ protected:
 
 TEST_F(FirstRestaurantTest, TenMinutesOfPlayKeepEveryRuleAndServeEveryTableKind) {
     RuntimeOptions options;
+    options.navigation = &CreateRecastNavSurface;
     options.contentRoot = FIZZ_SOURCE_DIR "/content";
     options.registerTypes = RegisterGameTypes;
     options.prefs = std::make_shared<MemoryPrefsStore>();

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
-#include "engine/navigation/SceneNavigation.h"
 #include "engine/navigation/recast/RecastNavSurface.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scenefile/TypeRegistry.h"
@@ -243,15 +242,9 @@ inline json SceneDocument(const SceneOptions& o) {
 // A fresh runtime per test, on the Recast backend, with the scene loaded.
 class CustomerSceneTest : public ::testing::Test {
 protected:
-    CustomerSceneTest() { SceneNavigation::SetSurfaceFactory(&CreateRecastNavSurface); }
-    ~CustomerSceneTest() override {
-        rt.reset();
-        SceneNavigation::SetSurfaceFactory(nullptr);
-        RewardedStrings::PriceMultiplier = 1.0f;
-    }
-
     void Load(const SceneOptions& options = {}) {
         RuntimeOptions ro;
+        ro.navigation = &CreateRecastNavSurface;
         ro.registerTypes = RegisterTypes;
         ro.prefs = prefs;
         ro.seed = 7;

@@ -38,7 +38,6 @@ constexpr float kStep = 0.25f;  // exact in binary, so durations land on whole f
 class StationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RewardedStrings::PriceMultiplier = 1.0f;
         RuntimeOptions options;
         options.registerTypes = RegisterWithStation;
         options.prefs = prefs;
@@ -66,8 +65,6 @@ protected:
                 payments.push_back({at, amount});
             }));
     }
-    void TearDown() override { RewardedStrings::PriceMultiplier = 1.0f; }
-
     // A burger track whose saved state gives these times and this revenue.
     void GiveTrack(float workTime, float customerTime, float revenue = 10.0f) {
         prefs->SetFloat("TestTrackWorkSpeed1", workTime);
@@ -221,7 +218,7 @@ TEST_F(StationTest, PayTruncatesTheFloatProductAndShowsItAtThePayPosition) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.revenue);
         GiveTrack(1.0f, 1.0f, c.revenue);
-        RewardedStrings::PriceMultiplier = c.multiplier;
+        RewardedStrings::Of(*rt).PriceMultiplier = c.multiplier;
         station->isRevenueProcessable = c.revenueProcessable;
         payments.clear();
         const int64_t before = Money();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
-#include "engine/navigation/SceneNavigation.h"
 #include "engine/navigation/recast/RecastNavSurface.h"
 #include "game/GameTypes.h"
 #include "game/simulation/ReachabilityCheck.h"
@@ -78,14 +77,9 @@ json Document(const Layout& l) {
 
 class ReachabilityCheckTest : public ::testing::Test {
 protected:
-    ReachabilityCheckTest() { SceneNavigation::SetSurfaceFactory(&CreateRecastNavSurface); }
-    ~ReachabilityCheckTest() override {
-        rt.reset();
-        SceneNavigation::SetSurfaceFactory(nullptr);
-    }
-
     std::vector<std::string> Check(const Layout& layout) {
         RuntimeOptions options;
+        options.navigation = &CreateRecastNavSurface;
         options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
         std::vector<LoadError> errors;

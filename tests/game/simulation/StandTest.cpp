@@ -97,7 +97,7 @@ TEST_F(StandTest, ALongerRunKeepsTheQueueThePoolAndThePayments) {
     options.queueCapacity = 3;
     options.tableCustomerTime = 1.5f;
     Load(options);
-    RewardedStrings::PriceMultiplier = 2.0f;
+    RewardedStrings::Of(*rt).PriceMultiplier = 2.0f;
     std::vector<int64_t> payments;
     EventManager::Instance()->OnMoneyChangedWPos.Subscribe(Handler<Transform*, int64_t>::Make(
         this, 0, [&](Transform*, int64_t amount) { payments.push_back(amount); }));

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
-#include "engine/navigation/SceneNavigation.h"
 #include "engine/navigation/recast/RecastNavSurface.h"
 #include "engine/scenefile/TypeRegistry.h"
 #include "game/GameTypes.h"
@@ -123,12 +122,10 @@ inline json BurgerTable(const std::string& id, glm::vec3 position,
 
 class RestaurantTest : public ::testing::Test {
 protected:
-    RestaurantTest() { SceneNavigation::SetSurfaceFactory(&CreateRecastNavSurface); }
-    ~RestaurantTest() override { SceneNavigation::SetSurfaceFactory(nullptr); }
-
     void Start(json objects, int sceneNumber = 1) {
         if (!rt) {
             RuntimeOptions options;
+            options.navigation = &CreateRecastNavSurface;
             options.registerTypes = RegisterGameTypes;
             options.prefs = prefs;
             options.seed = seed;

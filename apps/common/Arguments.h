@@ -1,4 +1,4 @@
-// Parsing of the command line's options: "--name value" pairs and "--flag" switches, strictly.
+// Both programs' options: "--name value" pairs and "--flag" switches, read strictly.
 #pragma once
 
 #include <map>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace fizz::cli {
+namespace fizz::app {
 
 struct Arguments {
     std::map<std::string, std::string> values;
@@ -22,12 +22,8 @@ struct Arguments {
 };
 
 // valueOptions take a value (never another option's name); flagOptions do not. Anything else,
-// and a value option given twice, is an error.
+// and any option given twice, is an error.
 Arguments ParseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                          const std::set<std::string>& flagOptions);
 
-// The content folder: that of --game PATH (a game.json, or a folder holding one) when given,
-// else ./content, else this checkout's.
-std::string ContentRootFor(const Arguments& args, std::string& gameFile);
-
-}  // namespace fizz::cli
+}  // namespace fizz::app

@@ -1,12 +1,11 @@
-// Parsing of the command line's options and the choice of the content folder.
-#include "Arguments.h"
+// Both programs' options, read strictly.
+#include "apps/common/Arguments.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
-namespace fizz::cli {
+namespace fizz::app {
 
 std::optional<std::string> Arguments::Value(const std::string& name) const {
     auto it = values.find(name);
@@ -61,7 +60,10 @@ Arguments ParseArguments(const std::vector<std::string>& args, const std::set<st
             }
             a.values[arg] = args[++i];
         } else if (flagOptions.count(arg)) {
-            a.flags.insert(arg);
+            if (!a.flags.insert(arg).second) {
+                a.error = arg + " is given twice";
+                return a;
+            }
         } else {
             a.error = "unknown argument \"" + arg + "\"";
             return a;
@@ -70,21 +72,4 @@ Arguments ParseArguments(const std::vector<std::string>& args, const std::set<st
     return a;
 }
 
-std::string ContentRootFor(const Arguments& args, std::string& gameFile) {
-    namespace fs = std::filesystem;
-    if (auto game = args.Value("--game")) {
-        fs::path p(*game);
-        std::error_code ec;
-        if (fs::is_directory(p, ec)) {
-            gameFile = "game.json";
-            return p.string();
-        }
-        gameFile = p.filename().string();
-        return p.has_parent_path() ? p.parent_path().string() : ".";
-    }
-    gameFile = "game.json";
-    if (fs::exists("content/game.json")) return "content";
-    return FIZZ_DEFAULT_CONTENT;
-}
-
-}  // namespace fizz::cli
+}  // namespace fizz::app
