@@ -5,7 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/widgets/Widgets.h"
-#include "game/presentation/IClickable.h"
+#include "game/core/IClickable.h"
 #include "game/presentation/InGameUIHandler.h"
 #include "game/presentation/InputHandler.h"
 #include "game/progression/ButtonBaseClass.h"

@@ -8,17 +8,17 @@
 #include "engine/scenefile/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/EventManager.h"
+#include "game/core/IClickable.h"
+#include "game/core/MoneyAmount.h"
 #include "game/core/MoneyHandler.h"
 #include "game/core/PlayStats.h"
 #include "game/core/RewardedStrings.h"
 #include "game/core/UtilMath.h"
-#include "game/presentation/IClickable.h"
 #include "game/presentation/InputHandler.h"
 #include "game/presentation/SoundEffectPlayer.h"
 #include "game/presentation/UpgradeNotifyPanel.h"
 #include "game/progression/UpgradeData.h"
 #include "game/progression/UpgradeProcessable.h"
-#include "game/simulation/MoneyAmount.h"
 
 namespace fizz {
 

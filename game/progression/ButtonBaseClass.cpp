@@ -8,6 +8,7 @@
 #include "engine/scenefile/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/EventManager.h"
+#include "game/core/MoneyAmount.h"
 #include "game/core/MoneyHandler.h"
 #include "game/core/PlayStats.h"
 #include "game/presentation/InGameUIHandler.h"
@@ -16,7 +17,6 @@
 #include "game/progression/UpgradeData.h"
 #include "game/progression/UpgradeProcessable.h"
 #include "game/simulation/ManagerHolder.h"
-#include "game/simulation/MoneyAmount.h"
 #include "game/simulation/ProcessableBaseClass.h"
 
 namespace fizz {

@@ -11,10 +11,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/core/DemandableType.h"
-#include "game/presentation/IClickable.h"
+#include "game/core/IClickable.h"
+#include "game/core/Subscriptions.h"
 #include "game/progression/UpgradeMilestones.h"
 #include "game/progression/UpgradeSpesification.h"
-#include "game/core/Subscriptions.h"
 
 namespace fizz {
 

@@ -7,6 +7,8 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/scenefile/TypeRegistry.h"
+#include "game/progression/UpgradeData.h"
+#include "game/progression/UpgradeProcessable.h"
 
 namespace fizz {
 

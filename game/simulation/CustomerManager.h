@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "engine/routines/Routine.h"
-#include "game/progression/UpgradeData.h"
-#include "game/progression/UpgradeProcessable.h"
 #include "game/simulation/CustomerCaller.h"
 
 namespace fizz {
 
 class TypeRegistry;
+class UpgradeData;
+class UpgradeProcessable;
 
 class CustomerManager final : public CustomerCaller {
 public:

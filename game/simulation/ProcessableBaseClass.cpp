@@ -5,12 +5,12 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/scenefile/TypeRegistry.h"
+#include "game/core/MoneyAmount.h"
 #include "game/core/MoneyHandler.h"
 #include "game/core/PlayStats.h"
 #include "game/core/RewardedStrings.h"
 #include "game/progression/UpgradeProcessable.h"
 #include "game/simulation/ManagerHolder.h"
-#include "game/simulation/MoneyAmount.h"
 
 namespace fizz {
 

@@ -51,6 +51,11 @@ public:
     virtual void OnProcessUpdate();
     virtual void OnProcessEnd();
 
+    // The station announces the end of its process (OnProcessComplete) and the customer being
+    // served calls this from its handler, so station and customer call each other: only a
+    // completion with a customer there pays (a worker cleaning an empty table earns nothing), and
+    // the money comes before the customer leaves and before the worker, subscribed after it,
+    // hears the completion.
     void Pay();
     // Sets the state whatever it was: no transition is checked.
     void SwitchState(ProcessableStates nextState) { currentState = nextState; }

@@ -9,7 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scenefile/TypeRegistry.h"
 #include "game/GameTypes.h"
-#include "game/presentation/IClickable.h"
+#include "game/core/IClickable.h"
 #include "game/presentation/InputHandler.h"
 #include "game/presentation/TargetMovementManager.h"
 

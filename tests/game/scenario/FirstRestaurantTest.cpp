@@ -16,6 +16,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
+#include "game/core/MoneyAmount.h"
 #include "game/core/MoneyHandler.h"
 #include "game/core/PlayStats.h"
 #include "game/core/RewardedStrings.h"
@@ -25,7 +26,6 @@
 #include "game/simulation/CustomerAIManager.h"
 #include "game/simulation/CustomerManager.h"
 #include "game/simulation/FriesTableProcessor.h"
-#include "game/simulation/MoneyAmount.h"
 #include "game/simulation/RandomCustomerCaller.h"
 #include "game/simulation/WorkerAIManager.h"
 
