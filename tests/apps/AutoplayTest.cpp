@@ -16,6 +16,7 @@
 #include "game/presentation/InGameUIHandler.h"
 #include "game/progression/ButtonBaseClass.h"
 #include "game/progression/UpgradeProcessable.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -54,9 +55,7 @@ protected:
         RuntimeOptions options;
         options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(ShopScene(money), "shop", &errors, 1))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, ShopScene(money), "shop", 1));
     }
     void Play(int frames) {
         for (int i = 0; i < frames; ++i) {

@@ -10,6 +10,7 @@
 #include "engine/scenefile/TypeRegistry.h"
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -206,7 +207,7 @@ TEST_F(EventBus, HandlersOfDestroyedObjectsAreSkipped) {
                               {{"id", "raiser"}, {"behaviours", {{{"type", "RaiseOnDestroy"}}}}}}}};
     ASSERT_TRUE(rt->LoadSceneFromJson(scene, "stray.json"));
     bus = EventManager::Instance();
-    auto* stray = rt->activeScene()->FindByFileId("stray")->GetComponent<StrayListener>();
+    auto* stray = test::Find<StrayListener>(*rt, "stray");
     bus->OnMoneyChanged.Subscribe(stray, &StrayListener::Heard);
     strayCalls = 0;
     bus->MoneyChanged();
@@ -219,7 +220,7 @@ TEST_F(EventBus, HandlersOfDestroyedObjectsAreSkipped) {
     // During a raise: the first handler replaces the scene, so the bus and the later handlers go.
     ASSERT_TRUE(rt->LoadSceneFromJson(scene, "stray.json"));
     bus = EventManager::Instance();
-    stray = rt->activeScene()->FindByFileId("stray")->GetComponent<StrayListener>();
+    stray = test::Find<StrayListener>(*rt, "stray");
     nlohmann::json empty = {{"objects", nlohmann::json::array()}};
     bool replaced = false;
     bus->OnMoneyChanged.Subscribe(EventManager::OnResourceChange::Make(

@@ -13,6 +13,7 @@
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
 #include "game/core/MoneyHandler.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -75,7 +76,7 @@ struct GameRun {
     }
     ~GameRun() { journal = nullptr; }
     const std::string& label() const {
-        return rt->activeScene()->FindByFileId("label")->GetComponent<Label>()->text;
+        return test::Find<Label>(*rt, "label")->text;
     }
     std::unique_ptr<Runtime> rt;
     MoneyHandler* wallet = nullptr;

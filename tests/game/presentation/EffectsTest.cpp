@@ -19,6 +19,7 @@
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/SoundEffectPlayer.h"
 #include "game/shell/GameManager.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -78,9 +79,7 @@ protected:
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
         services = &Services::Install(*rt, Services::CreateRecording(rt->console()));
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(scene, "effects", &errors))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, scene, "effects"));
     }
     GameObject& Object(const char* id) { return *rt->activeScene()->FindByFileId(id); }
     AudioSource& Source() { return *Object("sfx").GetComponent<AudioSource>(); }

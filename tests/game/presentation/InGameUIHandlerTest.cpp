@@ -20,6 +20,7 @@
 #include "game/presentation/InputHandler.h"
 #include "game/progression/UpgradeData.h"
 #include "game/progression/UpgradeProcessable.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -128,9 +129,7 @@ protected:
         options.registerTypes = RegisterTypes;
         rt = std::make_unique<Runtime>(options);
         ASSERT_TRUE(rt->LoadGameConfig());
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(PanelScene(money), "panel", &errors, 1))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, PanelScene(money), "panel", 1));
         rt->Frame(kStep);
         ui = InGameUIHandler::Instance();
     }

@@ -12,6 +12,7 @@
 #include "game/core/IClickable.h"
 #include "game/presentation/InputHandler.h"
 #include "game/presentation/TargetMovementManager.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -57,10 +58,8 @@ protected:
         RuntimeOptions options;
         options.registerTypes = RegisterTypes;
         rt = std::make_unique<Runtime>(options);
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(TapScene(withCamera), "input", &errors))
-            << (errors.empty() ? "" : errors[0].ToString());
-        handler = rt->activeScene()->FindByFileId("ui")->GetComponent<InputHandler>();
+        ASSERT_TRUE(test::LoadScene(*rt, TapScene(withCamera), "input"));
+        handler = test::Find<InputHandler>(*rt, "ui");
         handler->onClickObj.Subscribe(
             Handler<GameObject*>::Make(this, 0, [this](GameObject* o) { tapped.push_back(o); }));
         rt->Frame(kStep);
@@ -172,7 +171,7 @@ TEST_F(InputTest, DragMovesAlongDepthByMinusPointTwoPerPixelWithinTheBounds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Load();
-        auto& mover = *rt->activeScene()->FindByFileId("target")->GetComponent<TargetMovementManager>();
+        auto& mover = *test::Find<TargetMovementManager>(*rt, "target");
         mover.transform().SetPosition(glm::vec3(1.0f, 2.0f, c.startZ));
         mover.DragMovement(c.delta);
         EXPECT_FLOAT_EQ(mover.transform().position().z, c.endZ);

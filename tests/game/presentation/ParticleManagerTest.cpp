@@ -13,6 +13,7 @@
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
 #include "game/presentation/ParticleManager.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -58,9 +59,7 @@ protected:
         options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(Scene(std::move(managerFields)), "particles", &errors))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, Scene(std::move(managerFields)), "particles"));
         rt->Frame(kStep);
     }
     ParticleManager& Manager() { return *ParticleManager::Instance(); }

@@ -13,6 +13,7 @@
 #include "game/core/EventManager.h"
 #include "game/presentation/TutorialDataAsset.h"
 #include "game/presentation/TutorialManager.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -49,9 +50,7 @@ protected:
             options.registerTypes = RegisterGameTypes;
             rt = std::make_unique<Runtime>(options);
         }
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(scene, "tutorial", &errors, sceneNumber))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, scene, "tutorial", sceneNumber));
         if (EventManager* bus = EventManager::Instance())
             bus->OnWorkerUnlocked.Subscribe(Handler<>::Make(this, 0, [this] { ++actionRuns; }));
     }

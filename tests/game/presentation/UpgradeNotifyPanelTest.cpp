@@ -11,6 +11,7 @@
 #include "engine/widgets/Widgets.h"
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -40,9 +41,7 @@ protected:
                          {"behaviours",
                           {{{"type", "InGameUIHandler"}, {"fields", {{"panels", {"@n0", "@n1", "@n2"}}}}}}},
                          {"children", {NoticePanel("n0"), NoticePanel("n1"), NoticePanel("n2")}}}}}};
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(scene, "notices", &errors, 1))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, scene, "notices", 1));
     }
     void Until(float seconds) {
         while (clock + kStep * 0.5f < seconds) {

@@ -21,6 +21,7 @@
 #include "game/progression/UpgradeProcessable.h"
 #include "game/simulation/ManagerHolder.h"
 #include "game/simulation/ProcessableBaseClass.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -80,9 +81,7 @@ protected:
         options.registerTypes = RegisterTypes;
         options.prefs = prefs;
         rt = std::make_unique<Runtime>(options);
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(scene, "controllers", &errors, 1))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, scene, "controllers", 1));
         rt->Frame(kStep);
     }
     GameObject* Obj(const std::string& id) { return rt->activeScene()->FindByFileId(id); }

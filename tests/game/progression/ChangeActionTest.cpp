@@ -13,6 +13,7 @@
 #include "game/presentation/TutorialManager.h"
 #include "game/progression/ButtonBaseClass.h"
 #include "game/progression/OnChangeAction.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -63,9 +64,7 @@ protected:
         RuntimeOptions options;
         options.registerTypes = RegisterWithController;
         rt = std::make_unique<Runtime>(options);
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(ActionsScene(withBus), "actions", &errors, 1))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, ActionsScene(withBus), "actions", 1));
         if (EventManager* bus = EventManager::Instance()) Listen(*bus);
     }
 
@@ -148,7 +147,7 @@ TEST_F(ChangeActionTest, OneAssetNamedInSeveralListsIsSharedAndRunsEachTime) {
     ASSERT_EQ(tm.tutorials.size(), 2u);
     EXPECT_EQ(tm.tutorials[0].onChangeActions[0], Action("UnlockRoomAction"));
     EXPECT_EQ(tm.tutorials[1].onChangeActions[0], tm.tutorials[0].onChangeActions[0]);
-    auto* controller = rt->activeScene()->FindByFileId("controller")->GetComponent<ButtonBaseClass>();
+    auto* controller = test::Find<ButtonBaseClass>(*rt, "controller");
     ASSERT_EQ(controller->levelChangeActions.size(), 1u);
     EXPECT_EQ(controller->levelChangeActions[0].LevelIndexToAct, 5);
     EXPECT_EQ(controller->levelChangeActions[0].Actions[0], Action("UnlockRoomAction"));

@@ -10,6 +10,7 @@
 #include "engine/scenefile/TypeRegistry.h"
 #include "game/GameTypes.h"
 #include "game/progression/UpgradeProcessable.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -247,10 +248,8 @@ TEST(UpgradeTrackRecords, LoadFromASceneFile) {
             "upgradeData": "asset:burgerTrack",
             "rows": [{"LevelToGet": 2, "PriceAmountMultiplier": 2, "WorkSpeedMultiplier": 0.5, "RevenueAmountMultiplier": 0}]}}]}]
     })");
-    std::vector<LoadError> errors;
-    ASSERT_TRUE(rt.LoadSceneFromJson(scene, "track.json", &errors, 1))
-        << (errors.empty() ? "" : errors[0].ToString());
-    auto* holder = rt.activeScene()->FindByFileId("holder")->GetComponent<TrackHolder>();
+    ASSERT_TRUE(test::LoadScene(rt, scene, "track.json", 1));
+    auto* holder = test::Find<TrackHolder>(rt, "holder");
     ASSERT_NE(holder->upgradeData, nullptr);
     UpgradeProcessable track("BurgerProcessor", holder->rows, *holder->upgradeData);
     EXPECT_EQ(track.ContentName.get(), "Burger");

@@ -14,6 +14,7 @@
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
 #include "game/shell/GameManager.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -71,9 +72,7 @@ protected:
         services = &Services::Install(*rt, Services::CreateRecording(rt->console()));
     }
     void Load(const json& managerFields) {
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(SceneWith(managerFields), "shell", &errors, 1))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, SceneWith(managerFields), "shell", 1));
     }
     GameManager& Manager() { return *GameManager::Instance(); }
     EventManager& Bus() { return *EventManager::Instance(); }
@@ -81,7 +80,7 @@ protected:
     int RatingRequests() { return services->Recorders()->rating->showRequests; }
     int NavBuilds() { return rt->activeScene()->Service<SceneNavigation>().buildAttempts(); }
     int Heard(const char* id) {
-        return rt->activeScene()->FindByFileId(id)->GetComponent<PrepareProbe>()->heard;
+        return test::Find<PrepareProbe>(*rt, id)->heard;
     }
     void Run(float seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60.0f + 0.5f); i < n; ++i) rt->Frame(kStep);

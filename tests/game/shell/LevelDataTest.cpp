@@ -13,6 +13,7 @@
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
 #include "game/shell/LevelData.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -43,11 +44,9 @@ protected:
              {{{"id", "bus"}, {"behaviours", {{{"type", "EventManager"}}}}},
               {{"id", "label"}, {"behaviours", {{{"type", "Label"}}}}},
               {{"id", "data"}, {"behaviours", {{{"type", "LevelData"}, {"fields", levelFields}}}}}}}};
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(scene, "level", &errors))
-            << (errors.empty() ? "" : errors[0].ToString());
-        data = rt->activeScene()->FindByFileId("data")->GetComponent<LevelData>();
-        label = rt->activeScene()->FindByFileId("label")->GetComponent<Label>();
+        ASSERT_TRUE(test::LoadScene(*rt, scene, "level"));
+        data = test::Find<LevelData>(*rt, "data");
+        label = test::Find<Label>(*rt, "label");
     }
     void Run(float seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60.0f + 0.5f); i < n; ++i) rt->Frame(kStep);

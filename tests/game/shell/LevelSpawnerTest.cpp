@@ -14,6 +14,7 @@
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
 #include "game/shell/LevelSpawner.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -61,9 +62,7 @@ protected:
         options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(SpawnerScene(std::move(spawnerFields)), "spawner", &errors))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, SpawnerScene(std::move(spawnerFields)), "spawner"));
     }
     Scene& Active() { return *rt->activeScene(); }
     LevelSpawner& Spawner() { return *Active().FindByFileId("spawner")->GetComponent<LevelSpawner>(); }

@@ -22,6 +22,7 @@
 #include "game/simulation/CustomerManager.h"
 #include "game/simulation/ProcessableBaseClass.h"
 #include "game/simulation/RandomCustomerCaller.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz::customertest {
 
@@ -250,9 +251,7 @@ protected:
         ro.seed = 7;
         rt = std::make_unique<Runtime>(ro);
         rt->console().AddSink(console);
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(SceneDocument(options), "customers", &errors, options.buildIndex))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, SceneDocument(options), "customers", options.buildIndex));
     }
     // One frame; the first one also runs the started hooks.
     void Run(int frames = 1) {

@@ -15,6 +15,7 @@
 #include "game/progression/UpgradeProcessable.h"
 #include "game/simulation/ManagerHolder.h"
 #include "game/simulation/ProcessableBaseClass.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -58,9 +59,7 @@ protected:
         options.seed = 20261223;
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(RegistryScene(std::move(stations)), "registry", &errors, 1))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, RegistryScene(std::move(stations)), "registry", 1));
     }
     ManagerHolder& Registry() { return *ManagerHolder::Instance(); }
     std::string OnOffer() {

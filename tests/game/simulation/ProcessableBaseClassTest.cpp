@@ -15,6 +15,7 @@
 #include "game/progression/UpgradeData.h"
 #include "game/progression/UpgradeProcessable.h"
 #include "game/simulation/ProcessableBaseClass.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -55,11 +56,9 @@ protected:
              {"id": "fill", "active": false, "behaviours": [{"type": "Image", "fields": {"fillAmount": 0.7}}]}
            ]}
         ]})");
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(scene, "station", &errors, 1))
-            << (errors.empty() ? "" : errors[0].ToString());
-        station = rt->activeScene()->FindByFileId("table")->GetComponent<ProcessableBaseClass>();
-        fill = rt->activeScene()->FindByFileId("fill")->GetComponent<Image>();
+        ASSERT_TRUE(test::LoadScene(*rt, scene, "station", 1));
+        station = test::Find<ProcessableBaseClass>(*rt, "table");
+        fill = test::Find<Image>(*rt, "fill");
         EventManager::Instance()->OnMoneyChangedWPos.Subscribe(
             Handler<Transform*, int64_t>::Make(this, 0, [this](Transform* at, int64_t amount) {
                 payments.push_back({at, amount});

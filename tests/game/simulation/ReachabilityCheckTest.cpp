@@ -11,6 +11,7 @@
 #include "engine/navigation/recast/RecastNavSurface.h"
 #include "game/GameTypes.h"
 #include "game/simulation/ReachabilityCheck.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -82,9 +83,7 @@ protected:
         options.navigation = &CreateRecastNavSurface;
         options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
-        std::vector<LoadError> errors;
-        EXPECT_TRUE(rt->LoadSceneFromJson(Document(layout), "reach", &errors, 1))
-            << (errors.empty() ? "" : errors[0].ToString());
+        EXPECT_TRUE(test::LoadScene(*rt, Document(layout), "reach", 1));
         return rt->activeScene() ? CheckAgentTargets(*rt->activeScene()) : std::vector<std::string>{};
     }
 

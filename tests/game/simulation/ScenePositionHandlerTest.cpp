@@ -11,6 +11,7 @@
 #include "game/GameTypes.h"
 #include "game/simulation/ScenePositionHandler.h"
 #include "game/simulation/SceneTemplateHolder.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
@@ -41,9 +42,7 @@ protected:
                 "monetizationObjPositions": ["@m0"]}},
               {"type": "SceneTemplateHolder", "fields": {"CustomerTemplate": "template:customer"}}]}
           ]})");
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(rt->LoadSceneFromJson(scene, "anchors", &errors, 1))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, scene, "anchors", 1));
     }
     ScenePositionHandler& Anchors() { return *ScenePositionHandler::Instance(); }
     GameObject* Object(const char* id) { return rt->activeScene()->FindByFileId(id); }

@@ -19,6 +19,7 @@
 #include "game/progression/UpgradeProcessable.h"
 #include "game/simulation/ProcessableBaseClass.h"
 #include "game/simulation/WorkerAIManager.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz::workertest {
 
@@ -132,10 +133,7 @@ protected:
             rt = std::make_unique<Runtime>(options);
             rt->console().AddSink(console);
         }
-        std::vector<LoadError> errors;
-        ASSERT_TRUE(
-            rt->LoadSceneFromJson({{"objects", std::move(objects)}}, "restaurant", &errors, sceneNumber))
-            << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(test::LoadScene(*rt, {{"objects", std::move(objects)}}, "restaurant", sceneNumber));
     }
 
     // One track for the given stations, as their kind's upgrade controller would share it.
