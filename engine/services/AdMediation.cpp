@@ -1,3 +1,4 @@
+// The ad mediation recorder: every call kept in order, readiness and callbacks set by the test.
 #include "engine/services/AdMediation.h"
 
 namespace fizz {

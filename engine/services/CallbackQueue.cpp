@@ -1,3 +1,4 @@
+// Posting, cancelling and running the services' delayed main-thread callbacks.
 #include "engine/services/CallbackQueue.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// The local game-analytics provider's timed start-up and tracking answer, and the recorder's.
 #include "engine/services/GameAnalytics.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// The local haptics provider's pulses, kept until the client takes them, and the recorder's calls.
 #include "engine/services/Haptics.h"
 
 namespace fizz {

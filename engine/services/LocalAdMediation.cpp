@@ -1,3 +1,4 @@
+// The local ad provider: timed loads that may come back empty, shows that hold the screen, callbacks.
 #include "engine/services/LocalAdMediation.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// The local notification provider: channels, a schedule kept in a JSON file, due notifications.
 #include "engine/services/LocalNotifications.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The reachability values' names as configuration and reports spell them.
 #include "engine/services/NetworkReachability.h"
 
 namespace fizz {

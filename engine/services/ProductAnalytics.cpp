@@ -1,3 +1,4 @@
+// Ordered event properties, and the local product-analytics log (JSON lines plus memory).
 #include "engine/services/ProductAnalytics.h"
 
 #include <cstdio>

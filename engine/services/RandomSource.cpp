@@ -1,3 +1,4 @@
+// The local providers' random sources: seeded (same seed, same run), or a fixed sequence for tests.
 #include "engine/services/RandomSource.h"
 
 #include <cassert>

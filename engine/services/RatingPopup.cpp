@@ -1,3 +1,4 @@
+// The local rating popup: shown after a delay, one at a time, answered by the client or the decline rate.
 #include "engine/services/RatingPopup.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// Service tasks: their status and error, and continuations run on the main thread once done.
 #include "engine/services/ServiceTask.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// Building a run's services (local providers from configuration, or recorders), installing, ticking.
 #include "engine/services/Services.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// The local social platform's timed start-up and app activation, and the recorder's calls.
 #include "engine/services/SocialPlatform.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// The console hands every line, unchanged, to every sink.
 #include "engine/core/Console.h"
 
 #include <gtest/gtest.h>
