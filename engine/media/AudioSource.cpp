@@ -3,6 +3,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioClip.h"
+#include "engine/media/MediaRegistry.h"
 
 namespace fizz {
 
@@ -48,11 +49,16 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::OnEnable() {
+    MediaRegistry::Of(runtime()).sounds.Add(*this, place_);
     if (playOnAwake) Play();
 }
 
-// Disabling a source (the sound switch) or its object silences it.
-void AudioSource::OnDisable() { Stop(); }
+// Disabling a source (the sound switch) or its object silences it; the client stops the sounds of
+// a source that leaves the registry.
+void AudioSource::OnDisable() {
+    Stop();
+    MediaRegistry::Of(runtime()).sounds.Remove(place_);
+}
 
 namespace {
 

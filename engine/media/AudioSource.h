@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/media/EnabledList.h"
 
 namespace fizz {
 
@@ -68,6 +69,7 @@ private:
     std::array<Start, kRecentStarts> starts_{};
     uint64_t startSerial_ = 0;
     uint64_t stopSerial_ = 0;
+    EnabledList<AudioSource>::Place place_;  // in the runtime's MediaRegistry while enabled
 };
 
 // Every audio source on an object active in the hierarchy, in the active scene and then among the

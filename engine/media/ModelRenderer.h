@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/media/EnabledList.h"
 
 namespace fizz {
 
@@ -16,6 +17,13 @@ public:
     std::string model;  // content/models/<model>.json
     glm::vec4 color{1.0f};
     Material* material = nullptr;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    EnabledList<ModelRenderer>::Place place_;  // in the runtime's MediaRegistry while enabled
 };
 
 }  // namespace fizz

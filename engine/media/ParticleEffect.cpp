@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
+#include "engine/media/MediaRegistry.h"
 
 namespace fizz {
 
@@ -40,10 +41,14 @@ float ParticleEffect::progress() const {
 }
 
 void ParticleEffect::OnEnable() {
+    MediaRegistry::Of(runtime()).effects.Add(*this, place_);
     if (playOnAwake) Play();
 }
 
 // An effect on an object that is switched off is gone, not paused.
-void ParticleEffect::OnDisable() { Stop(); }
+void ParticleEffect::OnDisable() {
+    Stop();
+    MediaRegistry::Of(runtime()).effects.Remove(place_);
+}
 
 }  // namespace fizz

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/media/EnabledList.h"
 
 namespace fizz {
 
@@ -38,6 +39,7 @@ protected:
 private:
     double startedAt_ = 0.0;
     bool playing_ = false;
+    EnabledList<ParticleEffect>::Place place_;  // in the runtime's MediaRegistry while enabled
 };
 
 }  // namespace fizz

@@ -1,6 +1,13 @@
+// Opacity through the groups above a widget, presses, and the canvas's place in the media registry.
 #include "engine/widgets/Widgets.h"
 
+#include "engine/core/Runtime.h"
+#include "engine/media/MediaRegistry.h"
+
 namespace fizz {
+
+void Canvas::OnEnable() { MediaRegistry::Of(runtime()).canvases.Add(*this, place_); }
+void Canvas::OnDisable() { MediaRegistry::Of(runtime()).canvases.Remove(place_); }
 
 float Widget::EffectiveOpacity() const {
     float a = 1.0f;

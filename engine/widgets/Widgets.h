@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/media/EnabledList.h"
 #include "engine/scenefile/Operations.h"
 
 namespace fizz {
@@ -22,6 +23,13 @@ public:
     glm::vec2 referenceSize{1080.0f, 1920.0f};
     int sortOrder = 0;
     float worldUnitsPerPixel = 0.01f;  // world space: how large one rectangle unit shows
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    EnabledList<Canvas>::Place place_;  // in the runtime's MediaRegistry while enabled
 };
 
 // Anchor (0..1 of the parent rectangle), position (offset from the anchor) and size.
