@@ -46,6 +46,7 @@ int RunClient(const ClientOptions& options) {
         }
         session.Present();
     }
+    if (options.frames >= 0) std::printf("%s\n", session.report().Json().c_str());
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "apps/client/ClientSession.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "apps/client/audio/SdlMixerAudio.h"
@@ -108,6 +109,8 @@ void ClientSession::PressButtons(const std::vector<PointerEvent>& pointer) {
 }
 
 bool ClientSession::Step() {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     Input& input = runtime().input();
     const AppSettings& settings = AppSettings::Of(runtime());
     const bool touchesAsMouse = settings.simulateMouseWithTouches;
@@ -131,12 +134,14 @@ bool ClientSession::Step() {
         step = pacing_.NextFrameSeconds();
         lastRealSeconds_ = now;
     }
+    const auto gameStart = Clock::now();
     run_->Frame(step);
+    const auto gameEnd = Clock::now();
     for (const ScriptEvent* e : script_.EventsAt(frame_)) {
         if (e->kind == ScriptEvent::Kind::Key) input.FeedKey(e->key, false);
     }
 
-    list_ = DrawList{};
+    list_.Clear();
     buttons_.clear();
     view_->Gather(runtime(), screen_, list_, buttons_);
     const double now = runtime().time().unscaledTime;
@@ -146,7 +151,17 @@ bool ClientSession::Step() {
     toast_->Build(screen_, now, list_.layers);
     if (ads_) AdOverlay::Build(*ads_, screen_, list_.layers);
     view_->PlaySounds(runtime(), *audio_);
+    const auto viewEnd = Clock::now();
     renderer_->Draw(list_, screen_);
+    const auto drawn = Clock::now();
+    if (options_.headless()) {
+        renderer_->Finish();
+        const auto end = Clock::now();
+        const RenderStats& r = renderer_->stats();
+        auto us = [](auto from, auto to) { return std::chrono::duration<double, std::micro>(to - from).count(); };
+        report_.Add({us(start, end), us(gameStart, gameEnd), us(gameEnd, viewEnd), r.prepareSeconds * 1e6,
+                     r.submitSeconds * 1e6, us(drawn, end), r.drawCalls, r.uniformUploads, r.vertexArrayBinds});
+    }
     ++frame_;
     return true;
 }

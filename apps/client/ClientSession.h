@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/client/ClientOptions.h"
+#include "apps/client/FrameReport.h"
 #include "apps/client/drive/InputScript.h"
 #include "apps/client/platform/Platform.h"
 #include "apps/client/render/DrawList.h"
@@ -52,6 +53,8 @@ public:
     bool Step();
     void Present() { platform_->Present(); }
     long framesRun() const { return frame_; }
+    // What each off-screen frame cost.
+    const FrameReport& report() const { return report_; }
 
     Runtime& runtime() { return run_->runtime(); }
     glm::ivec2 screen() const { return screen_; }
@@ -87,6 +90,7 @@ private:
     std::vector<ButtonRegion> buttons_;
     std::vector<PointerEvent> pointer_;
     DrawList list_;
+    FrameReport report_;
     VariableStepDriver pacing_;
     double lastRealSeconds_ = 0.0;
     glm::ivec2 screen_{0, 0};

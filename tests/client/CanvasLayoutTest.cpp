@@ -26,7 +26,7 @@ protected:
     Button* ButtonOf(const std::string& id) { return runtime.activeScene()->FindByFileId(id)->GetComponent<Button>(); }
 
     Runtime runtime;
-    std::vector<UiLayer> layers;
+    UiLayers layers;
     std::vector<ButtonRegion> buttons;
 };
 

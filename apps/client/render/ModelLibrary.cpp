@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
 #include <nlohmann/json.hpp>
 
 #include "apps/client/render/JsonErrors.h"
@@ -53,6 +55,27 @@ bool ParseColor(const std::string& text, glm::vec4& out) {
     }
     out = c;
     return true;
+}
+
+void FinishModel(Model& model) {
+    glm::vec3 lo(0.0f), hi(0.0f);
+    bool any = false;
+    for (auto& part : model.parts) {
+        const glm::vec3 r = glm::radians(part.rotation);
+        // Turned about z, then x, then y, as the engine turns transforms.
+        part.local = glm::translate(glm::mat4(1.0f), part.position) * glm::eulerAngleYXZ(r.y, r.x, r.z) *
+                     glm::scale(glm::mat4(1.0f), part.size);
+        // Every shape fits in the unit cube round the origin.
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 c((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+            const glm::vec3 p = glm::vec3(part.local * glm::vec4(c, 1.0f));
+            lo = any ? glm::min(lo, p) : p;
+            hi = any ? glm::max(hi, p) : p;
+            any = true;
+        }
+    }
+    model.boundsCenter = 0.5f * (lo + hi);
+    model.boundsRadius = 0.5f * glm::length(hi - lo);
 }
 
 bool ModelLibrary::Parse(const std::string& file, const std::string& text, Model& out,
@@ -108,6 +131,7 @@ bool ModelLibrary::Parse(const std::string& file, const std::string& text, Model
         model.parts.push_back(part);
     }
     if (report.Any()) return false;
+    FinishModel(model);
     out = std::move(model);
     return true;
 }

@@ -18,11 +18,15 @@ struct ModelPart {
     glm::vec3 rotation{0.0f};  // Euler degrees
     glm::vec4 color{1.0f};
     bool tint = false;
+    glm::mat4 local{1.0f};  // the unit shape to the model's space: position, rotation and size together
 };
 
 struct Model {
     std::vector<ModelPart> parts;
     float shadowRadius = 0.0f;  // 0: no blob shadow
+    // A sphere round every part, in the model's space (for leaving out what the camera cannot see).
+    glm::vec3 boundsCenter{0.0f};
+    float boundsRadius = 0.0f;
 };
 
 class ModelLibrary {
@@ -39,6 +43,9 @@ public:
 private:
     std::map<std::string, Model> models_;
 };
+
+// Sets each part's `local` matrix and the model's bounding sphere from its parts.
+void FinishModel(Model& model);
 
 // "#RRGGBB" or "#RRGGBBAA", or [r, g, b(, a)] in 0..1.
 bool ParseColor(const std::string& text, glm::vec4& out);

@@ -1,11 +1,13 @@
+// Shaders, vertex arrays and the calls of a frame: scenery, instances, shadows, bursts, interface.
 #include "apps/client/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtx/euler_angles.hpp>
 
-#include "apps/client/render/ModelLibrary.h"
+#include "apps/client/render/Shapes.h"
 #include "apps/client/text/TextRasterizer.h"
 
 namespace fizz::client {
@@ -14,37 +16,56 @@ namespace {
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aWorld;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
+flat out vec4 vColor;
 void main() {
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+    vNormal = aNormalMatrix * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProj * aWorld * vec4(aPos, 1.0);
+}
+)";
+
+// Merged scenery: the vertices are in world space already.
+const char* kSceneryVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+flat out vec4 vColor;
+void main() {
+    vNormal = aNormal;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
 const char* kLitFragment = R"(
 in vec3 vNormal;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform vec3 uLightDir;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -normalize(uLightDir)), 0.0);
     float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = uColor.rgb * (0.42 + 0.18 * sky + 0.5 * diffuse);
-    fragColor = vec4(lit, uColor.a);
+    vec3 lit = vColor.rgb * (0.42 + 0.18 * sky + 0.5 * diffuse);
+    fragColor = vec4(lit, vColor.a);
 }
 )";
 
 const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
-uniform mat4 uMvp;
+layout(location = 1) in vec4 aShadow;  // centre x, centre z, side
+uniform mat4 uViewProj;
 out vec2 vLocal;
 void main() {
     vLocal = aPos.xz;
-    gl_Position = uMvp * vec4(aPos, 1.0);
+    gl_Position = uViewProj * vec4(aShadow.x + aPos.x * aShadow.z, 0.02, aShadow.y + aPos.z * aShadow.z, 1.0);
 }
 )";
 
@@ -60,53 +81,60 @@ void main() {
 )";
 
 const char* kUiVertex = R"(
-layout(location = 0) in vec3 aPos;
-uniform mat4 uTransform;
-uniform vec2 uMin;
-uniform vec2 uSize;
+layout(location = 0) in vec4 aClip;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aSize;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aShape;
+layout(location = 5) in vec3 aGlyph;
 out vec2 vUv;
+out vec2 vGlyphUv;
+flat out vec2 vSize;
+flat out vec4 vColor;
+flat out vec4 vShape;
+flat out float vIsGlyph;
 void main() {
-    vUv = aPos.xy;
-    gl_Position = uTransform * vec4(uMin + aPos.xy * uSize, 0.0, 1.0);
+    vUv = aLocal;
+    vGlyphUv = aGlyph.xy;
+    vSize = aSize;
+    vColor = aColor;
+    vShape = aShape;
+    vIsGlyph = aGlyph.z;
+    gl_Position = aClip;
 }
 )";
 
 const char* kUiFragment = R"(
 in vec2 vUv;
-uniform vec4 uColor;
-uniform vec2 uSize;
-uniform float uCorner;
-uniform float uPixelsPerUnit;
-uniform int uFill;
-uniform float uFillAmount;
-uniform int uUseTexture;
-uniform sampler2D uTexture;
+in vec2 vGlyphUv;
+flat in vec2 vSize;
+flat in vec4 vColor;
+flat in vec4 vShape;  // corner radius, pixels per unit, fill, fill amount
+flat in float vIsGlyph;
+uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
-    if (uFill == 1 && vUv.x > uFillAmount) discard;
-    if (uFill == 2 && vUv.y > uFillAmount) discard;
-    if (uFill == 3) {
+    int fill = int(vShape.z + 0.5);
+    float fillAmount = vShape.w;
+    if (fill == 1 && vUv.x > fillAmount) discard;
+    if (fill == 2 && vUv.y > fillAmount) discard;
+    if (fill == 3) {
         float angle = atan(vUv.x - 0.5, vUv.y - 0.5);
         if (angle < 0.0) angle += 6.2831853;
-        if (angle / 6.2831853 > uFillAmount) discard;
+        if (angle / 6.2831853 > fillAmount) discard;
     }
-    float alpha = uColor.a;
-    if (uCorner > 0.0) {
-        vec2 p = abs(vUv - 0.5) * uSize;
-        vec2 q = p - (uSize * 0.5 - vec2(uCorner));
-        float d = length(max(q, 0.0)) - uCorner;
-        alpha *= clamp(0.5 - d * uPixelsPerUnit, 0.0, 1.0);
+    float alpha = vColor.a;
+    float corner = vShape.x;
+    if (corner > 0.0) {
+        vec2 p = abs(vUv - 0.5) * vSize;
+        vec2 q = p - (vSize * 0.5 - vec2(corner));
+        float d = length(max(q, 0.0)) - corner;
+        alpha *= clamp(0.5 - d * vShape.y, 0.0, 1.0);
     }
-    vec4 color = vec4(uColor.rgb, alpha);
-    if (uUseTexture == 1) color.a *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)).a;
-    fragColor = color;
+    if (vIsGlyph > 0.5) alpha *= texture(uAtlas, vGlyphUv).r;
+    fragColor = vec4(vColor.rgb, alpha);
 }
 )";
-
-std::vector<Vertex> UnitSquare() {
-    const glm::vec3 n{0, 0, 1};
-    return {{{0, 0, 0}, n}, {{1, 0, 0}, n}, {{1, 1, 0}, n}, {{0, 0, 0}, n}, {{1, 1, 0}, n}, {{0, 1, 0}, n}};
-}
 
 std::vector<Vertex> FlatSquare() {
     const glm::vec3 n{0, 1, 0};
@@ -114,90 +142,157 @@ std::vector<Vertex> FlatSquare() {
     return {{{-h, 0, -h}, n}, {{h, 0, h}, n}, {{h, 0, -h}, n}, {{-h, 0, -h}, n}, {{-h, 0, h}, n}, {{h, 0, h}, n}};
 }
 
-glm::mat4 PartMatrix(const ModelPart& part) {
-    const glm::vec3 r = glm::radians(part.rotation);
-    // Turned about z, then x, then y, as the engine turns transforms.
-    return glm::translate(glm::mat4(1.0f), part.position) * glm::eulerAngleYXZ(r.y, r.x, r.z) *
-           glm::scale(glm::mat4(1.0f), part.size);
+void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+void FloatAttribute(GLuint location, GLint components, GLsizei stride, size_t offset, GLuint divisor = 0) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, Offset(offset));
+    glVertexAttribDivisor(location, divisor);
+}
+
+// A vertex array over a static position-and-normal list; the array stays bound.
+void MakeShapeMesh(const std::vector<Vertex>& vertices, GLuint& vao, GLuint& vbo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    FloatAttribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+    FloatAttribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+}
+
+// The per-instance world matrix (locations 2-5), normal matrix (6-8) and colour (9).
+void AttachPartInstances(GLuint buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const auto stride = static_cast<GLsizei>(sizeof(PartInstance));
+    for (GLuint c = 0; c < 4; ++c) FloatAttribute(2 + c, 4, stride, offsetof(PartInstance, world) + c * sizeof(glm::vec4), 1);
+    for (GLuint c = 0; c < 3; ++c) FloatAttribute(6 + c, 3, stride, offsetof(PartInstance, normalMatrix) + c * sizeof(glm::vec3), 1);
+    FloatAttribute(9, 4, stride, offsetof(PartInstance, color), 1);
+}
+
+void DeleteMesh(GLuint vao, GLuint vbo) {
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
 }
 
 }  // namespace
 
-Renderer::Renderer(TextRasterizer& text) : rasterizer_(text) {
+Renderer::Renderer(TextRasterizer& text) : atlas_(text) {
     lit_ = std::make_unique<ShaderProgram>(kLitVertex, kLitFragment);
+    scenery_ = std::make_unique<ShaderProgram>(kSceneryVertex, kLitFragment);
     shadow_ = std::make_unique<ShaderProgram>(kShadowVertex, kShadowFragment);
     ui_ = std::make_unique<ShaderProgram>(kUiVertex, kUiFragment);
-    shapes_[0] = std::make_unique<GpuMesh>(BuildShape(Shape::Box));
-    shapes_[1] = std::make_unique<GpuMesh>(BuildShape(Shape::Cylinder));
-    shapes_[2] = std::make_unique<GpuMesh>(BuildShape(Shape::Sphere));
-    square_ = std::make_unique<GpuMesh>(UnitSquare());
-    flatSquare_ = std::make_unique<GpuMesh>(FlatSquare());
+
+    for (Shape s : {Shape::Box, Shape::Cylinder, Shape::Sphere}) {
+        const size_t i = static_cast<size_t>(s);
+        const std::vector<Vertex> vertices = BuildShape(s);
+        MakeShapeMesh(vertices, shapes_[i].vao, shapes_[i].vbo);
+        shapes_[i].count = static_cast<GLsizei>(vertices.size());
+        AttachPartInstances(partBuffers_[i].id());
+        if (s == Shape::Box) {
+            MakeShapeMesh(vertices, bursts_.vao, bursts_.vbo);
+            bursts_.count = shapes_[i].count;
+            AttachPartInstances(burstBuffer_.id());
+        }
+    }
+    MakeShapeMesh(FlatSquare(), shadowQuad_.vao, shadowQuad_.vbo);
+    shadowQuad_.count = 6;
+    glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_.id());
+    FloatAttribute(1, 4, sizeof(ShadowInstance), 0, 1);
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiIndices_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_.id());
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    FloatAttribute(0, 4, stride, offsetof(UiVertex, clip));
+    FloatAttribute(1, 2, stride, offsetof(UiVertex, local));
+    FloatAttribute(2, 2, stride, offsetof(UiVertex, size));
+    FloatAttribute(3, 4, stride, offsetof(UiVertex, color));
+    FloatAttribute(4, 4, stride, offsetof(UiVertex, shape));
+    FloatAttribute(5, 3, stride, offsetof(UiVertex, glyph));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
+    glBindVertexArray(0);
+
+    glGenTextures(1, &atlasTexture_);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.size(), atlas_.size(), 0, GL_RED, GL_UNSIGNED_BYTE, atlas_.pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    int first = 0, end = 0;
+    atlas_.TakeChangedRows(first, end);  // all of it, just uploaded
 }
 
 Renderer::~Renderer() {
-    for (auto& [key, entry] : textCache_) glDeleteTextures(1, &entry.texture);
+    for (auto& [mesh, upload] : sceneryUploads_) DeleteMesh(upload.mesh.vao, upload.mesh.vbo);
+    for (auto& s : shapes_) DeleteMesh(s.vao, s.vbo);
+    DeleteMesh(bursts_.vao, bursts_.vbo);
+    DeleteMesh(shadowQuad_.vao, shadowQuad_.vbo);
+    glDeleteBuffers(1, &uiIndices_);
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteTextures(1, &atlasTexture_);
 }
 
 void Renderer::Draw(const DrawList& list, glm::ivec2 viewport) {
+    using Clock = std::chrono::steady_clock;
     ++frame_;
+    stats_ = RenderStats{};
+    const auto start = Clock::now();
+    Prepare(list);
+    const auto prepared = Clock::now();
+
     glViewport(0, 0, viewport.x, viewport.y);
     glClearColor(list.sky.x, list.sky.y, list.sky.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
+    const glm::mat4 viewProjection = list.projection * list.view;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    DrawModels(list);
+    DrawScenery(list, viewProjection);
+    lit_->Use();
+    lit_->Set("uViewProj", viewProjection);
+    lit_->Set("uLightDir", list.lightDirection);
+    for (size_t s = 0; s < shapes_.size(); ++s) DrawInstances(shapes_[s].vao, list.parts[s], partBuffers_[s], shapes_[s].count);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawShadows(list);
+    if (!list.shadows.empty()) {
+        shadow_->Use();
+        shadow_->Set("uViewProj", viewProjection);
+        shadow_->Set("uStrength", 0.32f);
+        shadowBuffer_.Upload(list.shadows.data(), list.shadows.size() * sizeof(ShadowInstance), stats_);
+        BindVertexArray(shadowQuad_.vao);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, shadowQuad_.count, static_cast<GLsizei>(list.shadows.size()));
+        ++stats_.drawCalls;
+    }
     glDepthMask(GL_TRUE);
-    DrawBursts(list);
+    if (!burstInstances_.empty()) {
+        lit_->Use();
+        DrawInstances(bursts_.vao, burstInstances_, burstBuffer_, bursts_.count);
+    }
 
     glDisable(GL_DEPTH_TEST);
-    for (const auto& layer : list.layers) DrawLayer(layer);
-    EvictText();
+    DrawInterface();
+    BindVertexArray(0);
+    ForgetUnusedScenery();
+
+    stats_.uniformUploads = lit_->TakeUploads() + scenery_->TakeUploads() + shadow_->TakeUploads() + ui_->TakeUploads();
+    const auto submitted = Clock::now();
+    stats_.prepareSeconds = std::chrono::duration<double>(prepared - start).count();
+    stats_.submitSeconds = std::chrono::duration<double>(submitted - prepared).count();
 }
 
-void Renderer::DrawModels(const DrawList& list) {
-    lit_->Use();
-    lit_->Set("uViewProj", list.projection * list.view);
-    lit_->Set("uLightDir", list.lightDirection);
-    for (const auto& draw : list.models) {
-        if (!draw.model) continue;
-        for (const auto& part : draw.model->parts) {
-            const glm::mat4 world = draw.world * PartMatrix(part);
-            lit_->Set("uModel", world);
-            lit_->Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(world))));
-            lit_->Set("uColor", part.tint ? part.color * draw.tint : part.color);
-            shapes_[static_cast<size_t>(part.shape)]->Draw();
-        }
-    }
-}
-
-void Renderer::DrawShadows(const DrawList& list) {
-    shadow_->Use();
-    shadow_->Set("uStrength", 0.32f);
-    const glm::mat4 vp = list.projection * list.view;
-    for (const auto& draw : list.models) {
-        if (!draw.model || draw.model->shadowRadius <= 0.0f) continue;
-        const glm::vec3 at = glm::vec3(draw.world[3]);
-        const float side = draw.model->shadowRadius * 2.0f;
-        // Just above the floor under the object, so it never fights the floor's depth.
-        const glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(at.x, 0.02f, at.z)) *
-                            glm::scale(glm::mat4(1.0f), glm::vec3(side, 1.0f, side));
-        shadow_->Set("uMvp", vp * m);
-        flatSquare_->Draw();
-    }
-}
-
-void Renderer::DrawBursts(const DrawList& list) {
-    lit_->Use();
-    lit_->Set("uViewProj", list.projection * list.view);
-    lit_->Set("uLightDir", list.lightDirection);
+// Everything built on the CPU before OpenGL is asked for anything: the bursts' cubes, the
+// interface's vertices and the glyphs they need.
+void Renderer::Prepare(const DrawList& list) {
+    burstInstances_.clear();
     constexpr int kPieces = 10;
     for (const auto& burst : list.bursts) {
         const float t = std::clamp(burst.progress, 0.0f, 1.0f);
@@ -210,100 +305,117 @@ void Renderer::DrawBursts(const DrawList& list) {
             const glm::vec3 at = burst.position + glm::vec3(std::cos(a) * spread, 1.0f + rise, std::sin(a) * spread);
             const glm::mat4 m = glm::translate(glm::mat4(1.0f), at) * glm::rotate(glm::mat4(1.0f), a + t * 6.0f, glm::vec3(0, 1, 0)) *
                                 glm::scale(glm::mat4(1.0f), glm::vec3(scale));
-            lit_->Set("uModel", m);
-            lit_->Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(m))));
-            lit_->Set("uColor", burst.color);
-            shapes_[0]->Draw();
+            burstInstances_.push_back({m, glm::transpose(glm::inverse(glm::mat3(m))), burst.color});
         }
+    }
+    if (!uiBatch_.Build(list.layers, atlas_, uiVertices_)) {
+        // The atlas is full: start it again with only what this frame shows.
+        atlas_.Clear();
+        uiBatch_.Build(list.layers, atlas_, uiVertices_);
     }
 }
 
-void Renderer::DrawLayer(const UiLayer& layer) {
+void Renderer::DrawScenery(const DrawList& list, const glm::mat4& viewProjection) {
+    if (list.scenery.empty()) return;
+    scenery_->Use();
+    scenery_->Set("uViewProj", viewProjection);
+    scenery_->Set("uLightDir", list.lightDirection);
+    for (const SceneryMesh* mesh : list.scenery) {
+        auto [at, fresh] = sceneryUploads_.try_emplace(mesh);
+        SceneryUpload& upload = at->second;
+        if (fresh) {
+            glGenVertexArrays(1, &upload.mesh.vao);
+            glGenBuffers(1, &upload.mesh.vbo);
+            glBindVertexArray(upload.mesh.vao);
+            ++stats_.vertexArrayBinds;
+            glBindBuffer(GL_ARRAY_BUFFER, upload.mesh.vbo);
+            const auto stride = static_cast<GLsizei>(sizeof(SceneryVertex));
+            FloatAttribute(0, 3, stride, offsetof(SceneryVertex, position));
+            FloatAttribute(1, 3, stride, offsetof(SceneryVertex, normal));
+            FloatAttribute(2, 4, stride, offsetof(SceneryVertex, color));
+        }
+        if (fresh || upload.build != mesh->build) {
+            const size_t bytes = mesh->vertices.size() * sizeof(SceneryVertex);
+            glBindBuffer(GL_ARRAY_BUFFER, upload.mesh.vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), mesh->vertices.data(), GL_STATIC_DRAW);
+            stats_.bytesUploaded += bytes;
+            upload.mesh.count = static_cast<GLsizei>(mesh->vertices.size());
+            upload.build = mesh->build;
+        }
+        upload.lastDrawn = frame_;
+        BindVertexArray(upload.mesh.vao);
+        glDrawArrays(GL_TRIANGLES, 0, upload.mesh.count);
+        ++stats_.drawCalls;
+    }
+}
+
+void Renderer::DrawInstances(GLuint vao, const std::vector<PartInstance>& instances, StreamBuffer& buffer, GLsizei vertices) {
+    if (instances.empty()) return;
+    buffer.Upload(instances.data(), instances.size() * sizeof(PartInstance), stats_);
+    BindVertexArray(vao);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, vertices, static_cast<GLsizei>(instances.size()));
+    ++stats_.drawCalls;
+}
+
+void Renderer::DrawInterface() {
+    if (uiVertices_.empty()) return;
+    UploadAtlas();
     ui_->Use();
-    ui_->Set("uTransform", layer.transform);
-    ui_->Set("uPixelsPerUnit", layer.pixelsPerUnit);
-    ui_->Set("uTexture", 0);
-    for (const auto& quad : layer.quads) {
-        if (quad.color.w > 0.0f && quad.text.empty()) {
-            ui_->Set("uMin", quad.min);
-            ui_->Set("uSize", quad.size);
-            ui_->Set("uColor", quad.color);
-            ui_->Set("uCorner", std::min(quad.cornerRadius, 0.5f * std::min(quad.size.x, quad.size.y)));
-            ui_->Set("uFill", static_cast<int>(quad.fill));
-            ui_->Set("uFillAmount", quad.fillAmount);
-            ui_->Set("uUseTexture", 0);
-            square_->Draw();
+    ui_->Set("uAtlas", 0);
+    BindVertexArray(uiVao_);
+    const size_t quads = uiVertices_.size() / 4;
+    if (quads > uiIndexQuads_) {
+        // Two triangles a quad; the pattern only grows.
+        uiIndexQuads_ = std::max(quads, uiIndexQuads_ * 2);
+        std::vector<uint32_t> indices;
+        indices.reserve(uiIndexQuads_ * 6);
+        for (uint32_t q = 0; q < uiIndexQuads_; ++q) {
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + i);
         }
-        if (!quad.text.empty()) DrawText(layer, quad);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_STATIC_DRAW);
+        stats_.bytesUploaded += indices.size() * sizeof(uint32_t);
     }
-}
-
-void Renderer::DrawText(const UiLayer& layer, const UiQuad& quad) {
-    const int pixels = static_cast<int>(std::lround(quad.fontSize * layer.pixelsPerUnit));
-    if (pixels < 4 || quad.color.w <= 0.0f) return;
-    const TextTexture* tex = Text(quad.text, pixels, quad.bold);
-    if (!tex) return;
-    const glm::vec2 size = glm::vec2(static_cast<float>(tex->width), static_cast<float>(tex->height)) / layer.pixelsPerUnit;
-    glm::vec2 min = quad.min + glm::vec2(0.0f, 0.5f * (quad.size.y - size.y));
-    if (quad.align == 1) min.x += 0.5f * (quad.size.x - size.x);
-    if (quad.align == 2) min.x += quad.size.x - size.x;
+    uiBuffer_.Upload(uiVertices_.data(), uiVertices_.size() * sizeof(UiVertex), stats_);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex->texture);
-    ui_->Set("uSize", size);
-    ui_->Set("uCorner", 0.0f);
-    ui_->Set("uFill", 0);
-    ui_->Set("uUseTexture", 1);
-    if (quad.outline.w > 0.0f) {
-        // A cheap outline: the text in the outline colour shifted around, then the text itself.
-        const float o = std::max(1.5f / layer.pixelsPerUnit, quad.fontSize * 0.06f);
-        ui_->Set("uColor", quad.outline);
-        const glm::vec2 offsets[] = {{o, 0}, {-o, 0}, {0, o}, {0, -o}, {o, o}, {-o, -o}, {o, -o}, {-o, o}};
-        for (const auto& off : offsets) {
-            ui_->Set("uMin", min + off);
-            square_->Draw();
-        }
-    }
-    ui_->Set("uMin", min);
-    ui_->Set("uColor", quad.color);
-    square_->Draw();
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-const Renderer::TextTexture* Renderer::Text(const std::string& text, int pixels, bool bold) {
-    auto key = std::make_tuple(text, pixels, bold);
-    auto it = textCache_.find(key);
-    if (it == textCache_.end()) {
-        const TextBitmap bitmap = rasterizer_.Render(text, pixels, bold);
-        TextTexture entry;
-        if (bitmap.width > 0 && bitmap.height > 0) {
-            glGenTextures(1, &entry.texture);
-            glBindTexture(GL_TEXTURE_2D, entry.texture);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.rgba.data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            entry.width = bitmap.width;
-            entry.height = bitmap.height;
-        }
-        it = textCache_.emplace(std::move(key), entry).first;
-    }
-    it->second.lastUsed = frame_;
-    return it->second.texture ? &it->second : nullptr;
+void Renderer::UploadAtlas() {
+    int first = 0, end = 0;
+    if (!atlas_.TakeChangedRows(first, end)) return;
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const size_t offset = static_cast<size_t>(first) * static_cast<size_t>(atlas_.size());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, atlas_.size(), end - first, GL_RED, GL_UNSIGNED_BYTE, atlas_.pixels().data() + offset);
+    stats_.bytesUploaded += static_cast<size_t>(end - first) * static_cast<size_t>(atlas_.size());
 }
 
-// Texts change every frame (a money counter); textures unused for a few seconds go.
-void Renderer::EvictText() {
-    for (auto it = textCache_.begin(); it != textCache_.end();) {
-        if (frame_ - it->second.lastUsed > 180) {
-            glDeleteTextures(1, &it->second.texture);
-            it = textCache_.erase(it);
+void Renderer::BindVertexArray(GLuint vao) {
+    glBindVertexArray(vao);
+    if (vao) ++stats_.vertexArrayBinds;
+}
+
+// Meshes of scenery that is gone (or has long been out of view) give their GPU memory back; the
+// scenery keeps its vertices, so one that comes back is uploaded again.
+void Renderer::ForgetUnusedScenery() {
+    constexpr uint64_t kKeepFrames = 300;
+    if (frame_ % 60 != 0) return;
+    for (auto it = sceneryUploads_.begin(); it != sceneryUploads_.end();) {
+        if (frame_ - it->second.lastDrawn > kKeepFrames) {
+            DeleteMesh(it->second.mesh.vao, it->second.mesh.vbo);
+            it = sceneryUploads_.erase(it);
         } else {
             ++it;
         }
     }
 }
+
+void Renderer::Finish() const { glFinish(); }
 
 std::vector<uint8_t> Renderer::ReadPixels(glm::ivec2 viewport) const {
     const size_t row = static_cast<size_t>(viewport.x) * 4;

@@ -1,18 +1,20 @@
-// Draws a frame's draw list: lit low-poly models with blob shadows, effect bursts, then the
-// interface layers (rounded rectangles, fills and text). OpenGL 3.3 core in its GLES3 subset.
+// Draws a frame's draw list in a handful of calls: the merged scenery (one call a patch in view),
+// the other model parts instanced (one call a shape), all blob shadows in one call, the effect
+// bursts in one, then the whole interface, rectangles and text, in one call from one vertex
+// buffer and one glyph atlas. OpenGL 3.3 core in its GLES3 subset.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "apps/client/render/DrawList.h"
-#include "apps/client/render/GpuMesh.h"
+#include "apps/client/render/GlBuffers.h"
 #include "apps/client/render/ShaderProgram.h"
+#include "apps/client/render/UiBatch.h"
+#include "apps/client/text/GlyphAtlas.h"
 
 namespace fizz::client {
 
@@ -23,31 +25,56 @@ public:
     // Needs a current OpenGL context. Throws std::runtime_error when the shaders do not build.
     explicit Renderer(TextRasterizer& text);
     ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     void Draw(const DrawList& list, glm::ivec2 viewport);
+    // Waits until the GPU has drawn everything asked of it. Off screen nothing else ever does, and
+    // the driver would keep every frame's commands queued.
+    void Finish() const;
     // The last drawn frame, rows top to bottom, RGBA.
     std::vector<uint8_t> ReadPixels(glm::ivec2 viewport) const;
+    // What the last Draw cost.
+    const RenderStats& stats() const { return stats_; }
 
 private:
-    struct TextTexture {
-        GLuint texture = 0;
-        int width = 0, height = 0;
-        uint64_t lastUsed = 0;
+    struct Mesh {
+        GLuint vao = 0, vbo = 0;
+        GLsizei count = 0;
+    };
+    struct SceneryUpload {
+        Mesh mesh;
+        uint64_t build = 0;
+        uint64_t lastDrawn = 0;
     };
 
-    void DrawModels(const DrawList& list);
-    void DrawShadows(const DrawList& list);
-    void DrawBursts(const DrawList& list);
-    void DrawLayer(const UiLayer& layer);
-    void DrawText(const UiLayer& layer, const UiQuad& quad);
-    const TextTexture* Text(const std::string& text, int pixels, bool bold);
-    void EvictText();
+    void Prepare(const DrawList& list);
+    void DrawScenery(const DrawList& list, const glm::mat4& viewProjection);
+    void DrawInstances(GLuint vao, const std::vector<PartInstance>& instances, StreamBuffer& buffer, GLsizei vertices);
+    void DrawInterface();
+    void UploadAtlas();
+    void BindVertexArray(GLuint vao);
+    void ForgetUnusedScenery();
 
-    TextRasterizer& rasterizer_;
-    std::unique_ptr<ShaderProgram> lit_, shadow_, ui_;
-    std::array<std::unique_ptr<GpuMesh>, 3> shapes_;
-    std::unique_ptr<GpuMesh> square_, flatSquare_;
-    std::map<std::tuple<std::string, int, bool>, TextTexture> textCache_;
+    std::unique_ptr<ShaderProgram> lit_, scenery_, shadow_, ui_;
+    std::array<Mesh, 3> shapes_;  // by Shape, each with its instance buffer attached
+    std::array<StreamBuffer, 3> partBuffers_;
+    Mesh bursts_;  // a box with its own instance buffer: drawn blended, after the shadows
+    StreamBuffer burstBuffer_;
+    Mesh shadowQuad_;
+    StreamBuffer shadowBuffer_;
+    GLuint uiVao_ = 0, uiIndices_ = 0;
+    size_t uiIndexQuads_ = 0;
+    StreamBuffer uiBuffer_;
+    GLuint atlasTexture_ = 0;
+    GlyphAtlas atlas_;
+    UiBatch uiBatch_;
+    std::unordered_map<const SceneryMesh*, SceneryUpload> sceneryUploads_;
+
+    // Scratch, kept between frames.
+    std::vector<PartInstance> burstInstances_;
+    std::vector<UiVertex> uiVertices_;
+    RenderStats stats_;
     uint64_t frame_ = 0;
 };
 

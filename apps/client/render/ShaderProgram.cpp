@@ -1,3 +1,4 @@
+// Compiling and linking GLSL programs, and setting their uniforms by name.
 #include "apps/client/render/ShaderProgram.h"
 
 #include <glm/gtc/type_ptr.hpp>
@@ -48,6 +49,7 @@ ShaderProgram::ShaderProgram(const char* vertexSource, const char* fragmentSourc
 ShaderProgram::~ShaderProgram() { glDeleteProgram(program_); }
 
 GLint ShaderProgram::Location(const char* name) {
+    ++uploads_;
     auto it = locations_.find(name);
     if (it == locations_.end()) it = locations_.emplace(name, glGetUniformLocation(program_, name)).first;
     return it->second;

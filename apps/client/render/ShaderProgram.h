@@ -26,12 +26,19 @@ public:
     void Set(const char* name, const glm::vec2& value);
     void Set(const char* name, float value);
     void Set(const char* name, int value);
+    // How many uniform values were set since the last call.
+    int TakeUploads() {
+        const int n = uploads_;
+        uploads_ = 0;
+        return n;
+    }
 
 private:
     GLint Location(const char* name);
 
     GLuint program_ = 0;
     std::unordered_map<std::string, GLint> locations_;
+    int uploads_ = 0;
 };
 
 }  // namespace fizz::client

@@ -1,8 +1,9 @@
+// Glyphs, line heights and kerning from SDL2_ttf, opening each font size once.
 #include "apps/client/text/SdlTtfRasterizer.h"
 
 #include <SDL2/SDL_ttf.h>
 
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/Console.h"
@@ -53,26 +54,56 @@ SdlTtfRasterizer::FontHandle* SdlTtfRasterizer::Font(int pixelSize, bool bold) {
     return slot->font ? slot.get() : nullptr;
 }
 
-TextBitmap SdlTtfRasterizer::Render(const std::string& utf8, int pixelSize, bool bold) {
-    TextBitmap out;
-    if (!available() || utf8.empty() || pixelSize <= 0) return out;
-    FontHandle* font = Font(pixelSize > 400 ? 400 : pixelSize, bold);
-    if (!font) return out;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font->font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!rendered) return out;
+bool SdlTtfRasterizer::Glyph(uint32_t codepoint, int pixelSize, bool bold, GlyphBitmap& out) {
+    out.width = out.height = out.left = out.top = 0;
+    out.advance = 0.0f;
+    out.alpha.clear();
+    if (!available() || pixelSize <= 0) return false;
+    FontHandle* font = Font(std::min(pixelSize, kLargestSize), bold);
+    if (!font || !TTF_GlyphIsProvided32(font->font, codepoint)) return false;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font->font, codepoint, &minx, &maxx, &miny, &maxy, &advance) != 0) return false;
+    const int ascent = TTF_FontAscent(font->font);
+    out.advance = static_cast<float>(advance);
+    out.left = minx;
+    out.top = ascent - maxy;
+    if (maxx <= minx || maxy <= miny) return true;  // no ink: a space
+
+    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font->font, codepoint, SDL_Color{255, 255, 255, 255});
+    if (!rendered) return false;
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(rendered);
-    if (!surface) return out;
-    out.width = surface->w;
-    out.height = surface->h;
-    out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+    if (!surface) return false;
+    // SDL_ttf lays a one-glyph line out with the pen at the left edge and the line's top at the
+    // top edge, each moved in when the glyph reaches past them; the glyph's own box lies there.
+    const int x0 = std::max(minx, 0), y0 = std::max(out.top, 0);
+    out.width = std::min(maxx - minx, surface->w - x0);
+    out.height = std::min(maxy - miny, surface->h - y0);
+    if (out.width <= 0 || out.height <= 0) {
+        out.width = out.height = 0;
+        SDL_FreeSurface(surface);
+        return true;
+    }
+    out.alpha.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
     for (int y = 0; y < out.height; ++y) {
-        std::memcpy(out.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width) * 4,
-                    static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch),
-                    static_cast<size_t>(out.width) * 4);
+        const auto* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y0 + y) * static_cast<size_t>(surface->pitch);
+        for (int x = 0; x < out.width; ++x) {
+            out.alpha[static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)] =
+                row[static_cast<size_t>(x0 + x) * 4 + 3];
+        }
     }
     SDL_FreeSurface(surface);
-    return out;
+    return true;
+}
+
+int SdlTtfRasterizer::LineHeight(int pixelSize, bool bold) {
+    FontHandle* font = available() && pixelSize > 0 ? Font(std::min(pixelSize, kLargestSize), bold) : nullptr;
+    return font ? TTF_FontHeight(font->font) : 0;
+}
+
+float SdlTtfRasterizer::Kerning(uint32_t left, uint32_t right, int pixelSize, bool bold) {
+    FontHandle* font = available() && pixelSize > 0 ? Font(std::min(pixelSize, kLargestSize), bold) : nullptr;
+    return font ? static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font->font, left, right)) : 0.0f;
 }
 
 }  // namespace fizz::client

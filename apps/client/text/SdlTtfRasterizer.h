@@ -1,4 +1,4 @@
-// Text through SDL2_ttf with the DejaVu fonts of the system.
+// Glyphs through SDL2_ttf with the DejaVu fonts of the system.
 #pragma once
 
 #include <map>
@@ -21,8 +21,13 @@ public:
     explicit SdlTtfRasterizer(Console& console);
     ~SdlTtfRasterizer() override;
 
-    TextBitmap Render(const std::string& utf8, int pixelSize, bool bold) override;
+    bool Glyph(uint32_t codepoint, int pixelSize, bool bold, GlyphBitmap& out) override;
+    int LineHeight(int pixelSize, bool bold) override;
+    float Kerning(uint32_t left, uint32_t right, int pixelSize, bool bold) override;
     bool available() const { return !regularPath_.empty(); }
+
+    // Sizes above this are drawn at this size (fonts open once per size).
+    static constexpr int kLargestSize = 400;
 
 private:
     struct FontHandle;

@@ -19,7 +19,7 @@ UiQuad Box(glm::vec2 min, glm::vec2 size, glm::vec4 color, float corner = 0.0f) 
     return q;
 }
 
-UiQuad Text(glm::vec2 min, glm::vec2 size, const std::string& text, float fontSize, glm::vec4 color, bool bold = false) {
+UiQuad Text(glm::vec2 min, glm::vec2 size, std::string_view text, float fontSize, glm::vec4 color, bool bold = false) {
     UiQuad q = Box(min, size, color);
     q.text = text;
     q.fontSize = fontSize;
@@ -35,9 +35,9 @@ void AdOverlay::CloseButton(glm::ivec2 screen, glm::vec2& min, glm::vec2& size) 
     min = {static_cast<float>(screen.x) - side * 1.3f, static_cast<float>(screen.y) - side * 1.3f};
 }
 
-void AdOverlay::Build(const LocalAdMediation& ads, glm::ivec2 screen, std::vector<UiLayer>& layers) {
+void AdOverlay::Build(const LocalAdMediation& ads, glm::ivec2 screen, UiLayers& layers) {
     const glm::vec2 s(screen);
-    UiLayer layer;
+    UiLayer& layer = layers.Add();
     layer.transform = glm::ortho(0.0f, s.x, 0.0f, s.y);
     const float unit = s.x / 540.0f;
 
@@ -62,8 +62,8 @@ void AdOverlay::Build(const LocalAdMediation& ads, glm::ivec2 screen, std::vecto
         layer.quads.push_back(Text(cardMin + glm::vec2(0, card.y * 0.3f), {card.x, card.y * 0.2f}, "Local test ad",
                                    28.0f * unit, {1, 1, 1, 0.9f}));
         const double left = std::max(0.0, shown->holdSeconds - shown->secondsShown);
-        const std::string countdown = rewarded ? fmt::format("Reward in {} s", static_cast<int>(std::ceil(left)))
-                                               : fmt::format("Closes in {} s", static_cast<int>(std::ceil(left)));
+        const std::string_view countdown = layers.Keep(rewarded ? fmt::format("Reward in {} s", static_cast<int>(std::ceil(left)))
+                                               : fmt::format("Closes in {} s", static_cast<int>(std::ceil(left))));
         layer.quads.push_back(Text(cardMin + glm::vec2(0, card.y * 0.08f), {card.x, card.y * 0.18f}, countdown, 26.0f * unit,
                                    {1, 1, 1, 0.9f}));
         glm::vec2 closeMin, closeSize;
@@ -71,7 +71,7 @@ void AdOverlay::Build(const LocalAdMediation& ads, glm::ivec2 screen, std::vecto
         layer.quads.push_back(Box(closeMin, closeSize, {1, 1, 1, 0.9f}, closeSize.x * 0.5f));
         layer.quads.push_back(Text(closeMin, closeSize, "X", closeSize.y * 0.5f, {0.1f, 0.11f, 0.16f, 1}, true));
     }
-    if (!layer.quads.empty()) layers.push_back(std::move(layer));
+    if (layer.quads.empty()) layers.RemoveLast();
 }
 
 bool AdOverlay::Handle(LocalAdMediation& ads, const std::vector<PointerEvent>& events, glm::ivec2 screen) {

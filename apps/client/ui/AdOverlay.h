@@ -18,7 +18,7 @@ namespace fizz::client {
 class AdOverlay {
 public:
     // Appends the ad's layer (drawn over everything) when an ad or a banner shows.
-    static void Build(const LocalAdMediation& ads, glm::ivec2 screen, std::vector<UiLayer>& layers);
+    static void Build(const LocalAdMediation& ads, glm::ivec2 screen, UiLayers& layers);
     // Takes the pointer events while a full-screen ad shows; returns true when it took them.
     static bool Handle(LocalAdMediation& ads, const std::vector<PointerEvent>& events, glm::ivec2 screen);
     // The close button's rectangle in screen pixels (bottom-left origin).

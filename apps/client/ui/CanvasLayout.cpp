@@ -86,7 +86,7 @@ private:
             q.min = r.min;
             q.size = r.size;
             q.color = shade(label->color);
-            q.text = label->text;
+            q.text = label->text;  // a view: the label outlives the frame's drawing
             q.fontSize = label->fontSize;
             q.bold = label->bold;
             q.align = label->align == Label::Align::Left ? 0 : label->align == Label::Align::Right ? 2 : 1;
@@ -119,10 +119,10 @@ private:
 
 }  // namespace
 
-void LayoutCanvas(const Canvas& canvas, const CanvasFrame& frame, std::vector<UiLayer>& layers,
+void LayoutCanvas(const Canvas& canvas, const CanvasFrame& frame, UiLayers& layers,
                   std::vector<ButtonRegion>& buttons) {
     if (!canvas.isActiveAndEnabled()) return;
-    UiLayer layer;
+    UiLayer& layer = layers.Add();
     Rect root;
     const glm::vec2 screen(frame.screen);
     if (canvas.mode == Canvas::Mode::ScreenSpace) {
@@ -140,7 +140,7 @@ void LayoutCanvas(const Canvas& canvas, const CanvasFrame& frame, std::vector<Ui
     }
     Walker walker(layer, buttons, frame.sprites);
     walker.Visit(canvas.gameObject(), root);
-    if (!layer.quads.empty()) layers.push_back(std::move(layer));
+    if (layer.quads.empty()) layers.RemoveLast();
 }
 
 Button* ButtonAt(const std::vector<ButtonRegion>& buttons, glm::vec2 point, glm::ivec2 screen) {

@@ -31,7 +31,7 @@ struct CanvasFrame {
 };
 
 // Appends the canvas's layer to `layers` and its pressable buttons (in drawing order) to `buttons`.
-void LayoutCanvas(const Canvas& canvas, const CanvasFrame& frame, std::vector<UiLayer>& layers,
+void LayoutCanvas(const Canvas& canvas, const CanvasFrame& frame, UiLayers& layers,
                   std::vector<ButtonRegion>& buttons);
 
 // The topmost button whose rectangle holds the screen point (pixels from the bottom left).

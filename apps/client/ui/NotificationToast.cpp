@@ -9,7 +9,7 @@ void NotificationToast::Push(const std::string& title, const std::string& text, 
     queue_.push_back({title, text, queue_.empty() ? now : -1.0});
 }
 
-void NotificationToast::Build(glm::ivec2 screen, double now, std::vector<UiLayer>& layers) {
+void NotificationToast::Build(glm::ivec2 screen, double now, UiLayers& layers) {
     // One at a time: the next one starts when the shown one has gone.
     while (!queue_.empty() && queue_.front().since >= 0.0 && now - queue_.front().since > kShowSeconds) {
         queue_.pop_front();
@@ -26,7 +26,7 @@ void NotificationToast::Build(glm::ivec2 screen, double now, std::vector<UiLayer
     const glm::vec2 size{s.x - 32.0f * unit, 110.0f * unit};
     const glm::vec2 min{16.0f * unit, s.y - (size.y + 16.0f * unit) * slide};
 
-    UiLayer layer;
+    UiLayer& layer = layers.Add();
     layer.transform = glm::ortho(0.0f, s.x, 0.0f, s.y);
     UiQuad card;
     card.min = min;
@@ -51,7 +51,6 @@ void NotificationToast::Build(glm::ivec2 screen, double now, std::vector<UiLayer
     body.bold = false;
     body.color = {0.25f, 0.25f, 0.3f, 1.0f};
     layer.quads.push_back(body);
-    layers.push_back(std::move(layer));
 }
 
 }  // namespace fizz::client

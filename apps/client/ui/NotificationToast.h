@@ -16,7 +16,7 @@ public:
     static constexpr double kShowSeconds = 4.0;
 
     void Push(const std::string& title, const std::string& text, double now);
-    void Build(glm::ivec2 screen, double now, std::vector<UiLayer>& layers);
+    void Build(glm::ivec2 screen, double now, UiLayers& layers);
 
 private:
     struct Shown {

@@ -1,16 +1,17 @@
+// Gathering a frame from the media registry: camera, models, effects, canvases in order, sounds.
 #include "apps/client/view/SceneView.h"
 
 #include <algorithm>
+#include <array>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "apps/client/audio/AudioOutput.h"
-#include "apps/client/render/ModelLibrary.h"
+#include "apps/client/render/Frustum.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
-#include "engine/media/Material.h"
-#include "engine/media/ModelRenderer.h"
+#include "engine/media/MediaRegistry.h"
 #include "engine/media/ParticleEffect.h"
 #include "engine/media/RenderSettings.h"
 #include "engine/widgets/Widgets.h"
@@ -25,7 +26,43 @@ void DefaultCamera(glm::ivec2 screen, DrawList& list) {
     list.projection = glm::ortho(-10.0f * aspect, 10.0f * aspect, -10.0f, 10.0f, 0.1f, 200.0f);
 }
 
+// The active scene's objects in file order (parents before children), then the kept objects':
+// the order in which a walk of the scenes meets them.
+bool MetFirst(Runtime& runtime, const GameObject& a, const GameObject& b) {
+    if (&a.scene() != &b.scene()) return &a.scene() != &runtime.keptScene();
+    constexpr size_t kDeepest = 32;
+    std::array<const Transform*, kDeepest> pathA{}, pathB{};
+    size_t depthA = 0, depthB = 0;
+    for (const Transform* t = &a.transform(); t; t = t->parent()) {
+        if (depthA == kDeepest) return a.InstanceId() < b.InstanceId();
+        pathA[depthA++] = t;
+    }
+    for (const Transform* t = &b.transform(); t; t = t->parent()) {
+        if (depthB == kDeepest) return a.InstanceId() < b.InstanceId();
+        pathB[depthB++] = t;
+    }
+    // From the roots down, to where the two lines part.
+    size_t i = 0;
+    while (i < depthA && i < depthB && pathA[depthA - 1 - i] == pathB[depthB - 1 - i]) ++i;
+    if (i == depthA || i == depthB) return depthA < depthB;  // one holds the other: the parent first
+    const Transform* branchA = pathA[depthA - 1 - i];
+    const Transform* branchB = pathB[depthB - 1 - i];
+    if (i == 0) return a.scene().RootIndexOf(&branchA->gameObject()) < b.scene().RootIndexOf(&branchB->gameObject());
+    return branchA->GetSiblingIndex() < branchB->GetSiblingIndex();
+}
+
+bool DrawnBefore(const Canvas* a, const Canvas* b) {
+    // World panels first (under the screen's interface), then screen canvases by sort order.
+    const bool aWorld = a->mode == Canvas::Mode::WorldSpace, bWorld = b->mode == Canvas::Mode::WorldSpace;
+    if (aWorld != bWorld) return aWorld;
+    return a->sortOrder < b->sortOrder;
+}
+
 }  // namespace
+
+SceneView::SceneView(const ModelLibrary& models, const SpriteLibrary& sprites) : sprites_(sprites), models_(models) {}
+
+SceneView::~SceneView() = default;
 
 void SceneView::Gather(Runtime& runtime, glm::ivec2 screen, DrawList& list, std::vector<ButtonRegion>& buttons) {
     Scene* scene = runtime.activeScene();
@@ -41,24 +78,19 @@ void SceneView::Gather(Runtime& runtime, glm::ivec2 screen, DrawList& list, std:
         pixelsPerWorldUnit = static_cast<float>(screen.y) / 20.0f;
     }
     list.sky = RenderSettings::Of(*scene).SkyColor();
+    const Frustum frustum(list.projection * list.view);
+    MediaRegistry& registry = MediaRegistry::Of(runtime);
 
-    for (ModelRenderer* renderer : scene->FindObjectsOfType<ModelRenderer>()) {
-        if (!renderer->isActiveAndEnabled()) continue;
-        const Model* model = models_.Find(renderer->model);
-        if (!model) {
-            if (reportedMissing_.insert(renderer->model).second) {
-                runtime.console().Log("client: no model named '" + renderer->model + "' in content/models (object '" +
-                                      renderer->gameObject().name + "')");
-            }
-            continue;
-        }
-        glm::vec4 tint = renderer->color;
-        if (renderer->material && renderer->material->HasColor("_Color")) tint *= renderer->material->GetColor("_Color");
-        list.models.push_back({model, renderer->transform().localToWorldMatrix(), tint});
-    }
-    for (ParticleEffect* effect : scene->FindObjectsOfType<ParticleEffect>()) {
-        if (effect->isActiveAndEnabled() && effect->isPlaying()) {
-            list.bursts.push_back({effect->position(), effect->progress(), effect->color, effect->size});
+    const bool sceneStarted = scene != lastScene_;
+    lastScene_ = scene;
+    models_.Gather(registry.models.items(), registry.models.changes(), sceneStarted, frustum, runtime.console(), list);
+
+    for (const ParticleEffect* effect : registry.effects.items()) {
+        if (!effect->isPlaying()) continue;
+        const glm::vec3 at = effect->position();
+        // The cubes fly out at most 1.5 sizes and rise at most half a size above a point one unit up.
+        if (frustum.SeesSphere(at + glm::vec3(0.0f, 1.0f, 0.0f), effect->size * 1.8f + 0.5f)) {
+            list.bursts.push_back({at, effect->progress(), effect->color, effect->size});
         }
     }
 
@@ -67,22 +99,31 @@ void SceneView::Gather(Runtime& runtime, glm::ivec2 screen, DrawList& list, std:
     frame.viewProjection = list.projection * list.view;
     frame.screenPixelsPerWorldUnit = pixelsPerWorldUnit;
     frame.sprites = &sprites_;
-    std::vector<Canvas*> canvases = scene->FindObjectsOfType<Canvas>();
-    for (Canvas* kept : runtime.keptScene().FindObjectsOfType<Canvas>()) canvases.push_back(kept);
-    // World panels first (under the screen's interface), then screen canvases by sort order.
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        const bool aWorld = a->mode == Canvas::Mode::WorldSpace, bWorld = b->mode == Canvas::Mode::WorldSpace;
-        if (aWorld != bWorld) return aWorld;
-        return a->sortOrder < b->sortOrder;
+    SortCanvases(runtime);
+    for (const Canvas* canvas : canvases_) LayoutCanvas(*canvas, frame, list.layers, buttons);
+}
+
+// Canvases are drawn world panels first, then by sort order, then in the order a walk of the scene
+// meets them. That order changes only when canvases come or go (or one changes its sort order).
+void SceneView::SortCanvases(Runtime& runtime) {
+    const auto& listed = MediaRegistry::Of(runtime).canvases;
+    // (The list is read only while nothing came or went: a canvas that went may be destroyed.)
+    if (listed.changes() == canvasChanges_ && std::is_sorted(canvases_.begin(), canvases_.end(), DrawnBefore)) return;
+    canvasChanges_ = listed.changes();
+    canvases_.assign(listed.items().begin(), listed.items().end());
+    std::sort(canvases_.begin(), canvases_.end(), [&](const Canvas* a, const Canvas* b) {
+        if (DrawnBefore(a, b)) return true;
+        if (DrawnBefore(b, a)) return false;
+        return MetFirst(runtime, a->gameObject(), b->gameObject());
     });
-    for (Canvas* canvas : canvases) LayoutCanvas(*canvas, frame, list.layers, buttons);
 }
 
 void SceneView::PlaySounds(Runtime& runtime, AudioOutput& audio) {
-    std::set<uint64_t> seen;
-    for (AudioSource* source : FindAllAudioSources(runtime)) {
+    const auto& listed = MediaRegistry::Of(runtime).sounds;
+    ++soundFrame_;
+    for (const AudioSource* source : listed.items()) {
         SourceState& state = sources_[source->InstanceId()];
-        seen.insert(source->InstanceId());
+        state.seen = soundFrame_;
         if (source->stopSerial() != state.stopSerial) {
             for (int handle : state.handles) audio.Stop(handle);
             state.handles.clear();
@@ -98,8 +139,16 @@ void SceneView::PlaySounds(Runtime& runtime, AudioOutput& audio) {
         state.startSerial = source->startSerial();
         if (state.handles.size() > 16) state.handles.erase(state.handles.begin(), state.handles.end() - 16);
     }
+    if (listed.changes() == soundChanges_) return;
+    soundChanges_ = listed.changes();
+    // A source that left the list was disabled (which silences it) or destroyed.
     for (auto it = sources_.begin(); it != sources_.end();) {
-        it = seen.count(it->first) ? std::next(it) : sources_.erase(it);
+        if (it->second.seen == soundFrame_) {
+            ++it;
+            continue;
+        }
+        for (int handle : it->second.handles) audio.Stop(handle);
+        it = sources_.erase(it);
     }
 }
 

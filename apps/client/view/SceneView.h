@@ -1,20 +1,23 @@
 // Reads what the running scene shows (camera, models, effects, canvases, sounds) into a frame's
-// draw list. The only part of the client that looks into the scene; it knows no game class.
+// draw list. The only part of the client that looks into the scene; it knows no game class. It
+// reads the runtime's media registry, which lists what is enabled, and never walks the scene.
 #pragma once
 
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <map>
-#include <set>
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "apps/client/render/DrawList.h"
 #include "apps/client/ui/CanvasLayout.h"
+#include "apps/client/view/ModelBatcher.h"
 
 namespace fizz {
+class Canvas;
 class Runtime;
-}
+class Scene;
+}  // namespace fizz
 
 namespace fizz::client {
 
@@ -24,25 +27,36 @@ class AudioOutput;
 
 class SceneView {
 public:
-    SceneView(const ModelLibrary& models, const SpriteLibrary& sprites) : models_(models), sprites_(sprites) {}
+    SceneView(const ModelLibrary& models, const SpriteLibrary& sprites);
+    ~SceneView();
 
     // Fills `list` for the active scene on a screen of `screen` pixels, and `buttons` with
     // where the pressable buttons are.
     void Gather(Runtime& runtime, glm::ivec2 screen, DrawList& list, std::vector<ButtonRegion>& buttons);
-    // Plays the sounds the scene started since the last call and stops those it stopped.
+    // Plays the sounds the scene started since the last call and stops those it stopped, also
+    // those of a source that was disabled or destroyed.
     void PlaySounds(Runtime& runtime, AudioOutput& audio);
+
+    const ModelBatcher::Counts& modelCounts() const { return models_.counts(); }
 
 private:
     struct SourceState {
         uint64_t startSerial = 0;
         uint64_t stopSerial = 0;
+        uint64_t seen = 0;
         std::vector<int> handles;
     };
 
-    const ModelLibrary& models_;
+    void SortCanvases(Runtime& runtime);
+
     const SpriteLibrary& sprites_;
-    std::set<std::string> reportedMissing_;
+    ModelBatcher models_;
+    const Scene* lastScene_ = nullptr;
+    std::vector<Canvas*> canvases_;  // in drawing order
+    uint64_t canvasChanges_ = UINT64_MAX;
     std::map<uint64_t, SourceState> sources_;  // by the source's instance id
+    uint64_t soundChanges_ = UINT64_MAX;
+    uint64_t soundFrame_ = 0;
 };
 
 }  // namespace fizz::client

@@ -1,0 +1,52 @@
+// The frame's interface as one vertex list: every layer's rectangles and every glyph of every
+// text, in drawing order and already in clip space, so the renderer draws all of it in one call.
+// A rectangle keeps what its pixels need (its own 0..1 coordinates, size, corner, fill); a glyph
+// points into the glyph atlas.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "apps/client/render/DrawList.h"
+
+namespace fizz::client {
+
+class GlyphAtlas;
+
+struct UiVertex {
+    glm::vec4 clip;
+    glm::vec2 local;     // 0..1 across the rectangle
+    glm::vec2 size;      // the rectangle's size in its layer's units
+    glm::vec4 color;
+    glm::vec4 shape;     // corner radius, pixels per unit, fill (QuadFill), fill amount
+    glm::vec3 glyph;     // atlas coordinates, and 1 for a glyph (0 for a plain rectangle)
+};
+
+class UiBatch {
+public:
+    // Texts larger than this many pixels are drawn at this size.
+    static constexpr int kLargestText = 400;
+
+    // Replaces `vertices` (four a quad: bottom left, bottom right, top right, top left). Quads
+    // wholly off screen are left out. False when the atlas ran out of room half way: clear it
+    // and build again.
+    bool Build(const UiLayers& layers, GlyphAtlas& atlas, std::vector<UiVertex>& vertices);
+
+private:
+    struct Placed {
+        glm::ivec2 at, size;  // atlas box
+        glm::vec2 offset;     // from the text's bottom left, in pixels, y up
+    };
+
+    bool AddText(const UiLayer& layer, const UiQuad& quad, GlyphAtlas& atlas, std::vector<UiVertex>& out);
+    void AddQuad(const UiLayer& layer, glm::vec2 min, glm::vec2 size, glm::vec4 color, glm::vec4 shape,
+                 const Placed* glyph, float atlasSize, std::vector<UiVertex>& out) const;
+
+    std::vector<Placed> placed_;  // the glyphs of the text being laid out
+};
+
+// Code points of UTF-8 text, one at a time; a broken sequence reads as U+FFFD.
+uint32_t NextCodepoint(const char*& at, const char* end);
+
+}  // namespace fizz::client
