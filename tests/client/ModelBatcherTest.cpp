@@ -1,0 +1,121 @@
+// Which models are merged into still scenery and which are drawn as instances, through moves,
+// late arrivals, recolouring, departures and the camera's view; and that a merged patch is
+// rebuilt exactly when something in it changed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "apps/client/render/ModelLibrary.h"
+#include "apps/client/view/ModelBatcher.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/MediaRegistry.h"
+#include "engine/media/ModelRenderer.h"
+
+namespace fizz::client {
+namespace {
+
+using nlohmann::json;
+
+json Renderer(const std::string& id, const std::string& model, glm::vec3 at, bool active = true) {
+    return {{"id", id},
+            {"active", active},
+            {"transform", {{"position", {at.x, at.y, at.z}}}},
+            {"behaviours", {{{"type", "ModelRenderer"}, {"fields", {{"model", model}}}}}}};
+}
+
+class ModelBatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<std::string> errors;
+        models.LoadFolder(std::string(FIZZ_SOURCE_DIR) + "/content/models", errors);
+        ASSERT_TRUE(errors.empty());
+        json group = {{"id", "group"}, {"children", {Renderer("chair", "chair", {2, 0, 0})}}};
+        ASSERT_TRUE(runtime.LoadSceneFromJson(
+            {{"objects",
+              {Renderer("floor", "floor_tile", {0, 0, 0}), group, Renderer("plate", "dirty_plate", {-2, 0.8f, 0}, false),
+               Renderer("far", "chair", {500, 0, 0})}}},
+            "batcher"));
+    }
+
+    // Runs frames, gathering each, and keeps the last frame's list.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            runtime.Frame(1.0f / 60.0f);
+            list.Clear();
+            const auto& listed = MediaRegistry::Of(runtime).models;
+            batcher.Gather(listed.items(), listed.changes(), first, camera, runtime.console(), list);
+            first = false;
+        }
+    }
+    size_t InstancedParts() const { return list.parts[0].size() + list.parts[1].size() + list.parts[2].size(); }
+    GameObject& Object(const char* id) { return *runtime.activeScene()->FindByFileId(id); }
+
+    Runtime runtime;
+    ModelLibrary models;
+    ModelBatcher batcher{models};
+    // Looking down on the origin, 40 units across: "far" is out of view.
+    const Frustum camera{glm::ortho(-20.0f, 20.0f, -20.0f, 20.0f, -100.0f, 100.0f) *
+                         glm::lookAt(glm::vec3(0, 50, 0), glm::vec3(0), glm::vec3(0, 0, 1))};
+    DrawList list;
+    bool first = true;
+};
+
+TEST_F(ModelBatcherTest, StillModelsAreMergedAndWhatMovesOrComesLateIsInstanced) {
+    const ModelRenderer* floor = Object("floor").GetComponent<ModelRenderer>();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int frames;
+        size_t merged, instanced, instancedParts, meshesInView;
+        bool rebuilt;
+    };
+    const std::vector<Step> steps = {
+        {"loaded: what is there is merged; the far patch is out of view", [] {}, 1, 3, 0, 0, 1, true},
+        {"nothing changes: nothing is rebuilt", [] {}, 5, 3, 0, 0, 1, false},
+        {"the chair's parent moves: the chair is drawn as instances",
+         [&] { Object("group").transform().SetLocalPosition({1, 0, 0}); }, 1, 2, 1, 3, 1, true},
+        {"standing still again it stays an instance", [] {}, 2 * ModelBatcher::kSettleFrames, 2, 1, 3, 1, false},
+        {"a plate appears: an instance at first", [&] { Object("plate").SetActive(true); }, 1, 2, 2, 5, 1, false},
+        {"after standing still it is merged into a patch of late-comers", [] {}, ModelBatcher::kSettleFrames, 3, 1, 3, 2, true},
+        {"the floor is recoloured: an instance, and its patch is left empty",
+         [&] { const_cast<ModelRenderer*>(floor)->color = {1, 0, 0, 1}; }, 1, 2, 2, 5, 1, true},
+        {"the far chair goes: its patch is rebuilt", [&] { Object("far").SetActive(false); }, 1, 1, 2, 5, 1, true},
+        {"an instance out of view is left out", [&] { Object("group").transform().SetLocalPosition({300, 0, 0}); }, 1, 1, 2, 2,
+         1, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const size_t rebuildsBefore = batcher.counts().rebuilds;
+        step.act();
+        Frames(step.frames);
+        EXPECT_EQ(batcher.counts().merged, step.merged);
+        EXPECT_EQ(batcher.counts().instanced, step.instanced);
+        EXPECT_EQ(InstancedParts(), step.instancedParts);
+        EXPECT_EQ(list.scenery.size(), step.meshesInView);
+        EXPECT_EQ(batcher.counts().rebuilds > rebuildsBefore, step.rebuilt);
+    }
+}
+
+TEST_F(ModelBatcherTest, AMergedMeshHoldsItsModelsWhereTheyStandInTheirColours) {
+    Frames(1);
+    ASSERT_EQ(list.scenery.size(), 1u);
+    const SceneryMesh& mesh = *list.scenery[0];
+    // The floor tile (2 x 0.1 x 2 round the origin) and the chair two units along x.
+    EXPECT_NEAR(mesh.min.x, -1.0f, 1e-4f);
+    EXPECT_GT(mesh.max.x, 2.0f);
+    const Model& chair = *models.Find("chair");
+    const Model& tile = *models.Find("floor_tile");
+    EXPECT_EQ(mesh.vertices.front().color, tile.parts.front().color);
+    EXPECT_EQ(mesh.vertices.back().color, chair.parts.back().color);
+    // Moving the chair gives its patch a new build, so the renderer uploads it again.
+    const uint64_t build = mesh.build;
+    Object("chair").transform().SetLocalPosition({3, 0, 0});
+    Frames(1);
+    ASSERT_EQ(list.scenery.size(), 1u);
+    EXPECT_NE(list.scenery[0]->build, build);
+    EXPECT_LT(list.scenery[0]->max.x, 1.5f) << "only the floor is left merged";
+}
+
+}  // namespace
+}  // namespace fizz::client

@@ -1,0 +1,94 @@
+// What the scene view reads from the media registry beyond models: canvases in drawing order,
+// and sounds started and stopped, also when their source goes.
+#include <gtest/gtest.h>
+
+#include "apps/client/audio/AudioOutput.h"
+#include "apps/client/render/ModelLibrary.h"
+#include "apps/client/render/SpriteLibrary.h"
+#include "apps/client/view/SceneView.h"
+#include "engine/core/Runtime.h"
+#include "engine/media/AudioSource.h"
+#include "engine/widgets/Widgets.h"
+
+namespace fizz::client {
+namespace {
+
+using nlohmann::json;
+
+class RecordingAudio : public AudioOutput {
+public:
+    int Play(const std::string& clip, float) override {
+        played.push_back(clip);
+        return next++;
+    }
+    void Stop(int handle) override { stopped.push_back(handle); }
+    void StopAll() override {}
+    std::vector<std::string> played;
+    std::vector<int> stopped;
+    int next = 1;
+};
+
+json CanvasObject(const std::string& id, const std::string& color, int sortOrder, bool active = true) {
+    json image = {{"type", "Image"}, {"fields", {{"size", {10, 10}}, {"color", color}}}};
+    json canvas = {{"type", "Canvas"}, {"fields", {{"sortOrder", sortOrder}, {"referenceSize", {540, 960}}}}};
+    json child = {{"behaviours", json::array({image})}};
+    return {{"id", id}, {"active", active}, {"behaviours", json::array({canvas})}, {"children", json::array({child})}};
+}
+
+TEST(SceneView, CanvasesDrawBySortOrderThenInTheOrderOfTheScene) {
+    Runtime runtime;
+    ASSERT_TRUE(runtime.LoadSceneFromJson(
+        {{"objects",
+          {CanvasObject("late", "#000001", 0, false), CanvasObject("top", "#000002", 1), CanvasObject("base", "#000003", 0)}}},
+        "canvases"));
+    ModelLibrary models;
+    SpriteLibrary sprites;
+    SceneView view(models, sprites);
+    DrawList list;
+    std::vector<ButtonRegion> buttons;
+    auto order = [&] {
+        list.Clear();
+        view.Gather(runtime, {540, 960}, list, buttons);
+        std::vector<int> blues;
+        for (const UiLayer& layer : list.layers) blues.push_back(static_cast<int>(layer.quads.at(0).color.z * 255.0f + 0.5f));
+        return blues;
+    };
+    EXPECT_EQ(order(), (std::vector<int>{3, 2}));
+    // Woken later, but first in the file: drawn before the other canvas of its sort order.
+    runtime.activeScene()->FindByFileId("late")->SetActive(true);
+    EXPECT_EQ(order(), (std::vector<int>{1, 3, 2}));
+    runtime.activeScene()->FindByFileId("top")->GetComponent<Canvas>()->sortOrder = -1;
+    EXPECT_EQ(order(), (std::vector<int>{2, 1, 3}));
+}
+
+TEST(SceneView, SoundsStopWhenTheirSourceStopsIsDisabledOrGoes) {
+    Runtime runtime;
+    ASSERT_TRUE(runtime.LoadSceneFromJson(
+        {{"assets", {{"coin", {{"type", "AudioClip"}, {"fields", {{"length", 5.0}}}}}}},
+         {"objects",
+          {{{"id", "a"}, {"behaviours", {{{"type", "AudioSource"}, {"fields", {{"clip", "asset:coin"}}}}}}},
+           {{"id", "b"}, {"behaviours", {{{"type", "AudioSource"}, {"fields", {{"clip", "asset:coin"}}}}}}}}}},
+        "sounds"));
+    ModelLibrary models;
+    SpriteLibrary sprites;
+    SceneView view(models, sprites);
+    RecordingAudio audio;
+    AudioSource* a = runtime.activeScene()->FindByFileId("a")->GetComponent<AudioSource>();
+    AudioSource* b = runtime.activeScene()->FindByFileId("b")->GetComponent<AudioSource>();
+    a->Play();
+    b->Play();
+    view.PlaySounds(runtime, audio);
+    ASSERT_EQ(audio.played.size(), 2u);
+    view.PlaySounds(runtime, audio);
+    EXPECT_EQ(audio.played.size(), 2u) << "each start plays once";
+
+    a->Stop();
+    view.PlaySounds(runtime, audio);
+    EXPECT_EQ(audio.stopped, std::vector<int>{1});
+    b->gameObject().SetActive(false);  // leaves the registry: its sound stops too
+    view.PlaySounds(runtime, audio);
+    EXPECT_EQ(audio.stopped, (std::vector<int>{1, 2}));
+}
+
+}  // namespace
+}  // namespace fizz::client
