@@ -134,6 +134,7 @@ bool ClientSession::Step() {
         step = pacing_.NextFrameSeconds();
         lastRealSeconds_ = now;
     }
+    const double cpuStart = ThreadCpuMicroseconds();
     const auto gameStart = Clock::now();
     run_->Frame(step);
     const auto gameEnd = Clock::now();
@@ -152,6 +153,7 @@ bool ClientSession::Step() {
     if (ads_) AdOverlay::Build(*ads_, screen_, list_.layers);
     view_->PlaySounds(runtime(), *audio_);
     const auto viewEnd = Clock::now();
+    const double cpuViewEnd = ThreadCpuMicroseconds();
     renderer_->Draw(list_, screen_);
     const auto drawn = Clock::now();
     if (options_.headless()) {
@@ -159,7 +161,8 @@ bool ClientSession::Step() {
         const auto end = Clock::now();
         const RenderStats& r = renderer_->stats();
         auto us = [](auto from, auto to) { return std::chrono::duration<double, std::micro>(to - from).count(); };
-        report_.Add({us(start, end), us(gameStart, gameEnd), us(gameEnd, viewEnd), r.prepareSeconds * 1e6,
+        report_.Add({us(start, end), cpuViewEnd - cpuStart + r.prepareSeconds * 1e6, us(gameStart, gameEnd),
+                     us(gameEnd, viewEnd), r.prepareSeconds * 1e6,
                      r.submitSeconds * 1e6, us(drawn, end), r.drawCalls, r.uniformUploads, r.vertexArrayBinds});
     }
     ++frame_;

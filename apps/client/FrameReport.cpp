@@ -2,6 +2,8 @@
 #include "apps/client/FrameReport.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 namespace fizz::client {
@@ -22,6 +24,14 @@ nlohmann::json Summary(std::vector<double> values) {
 
 }  // namespace
 
+double ThreadCpuMicroseconds() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+#endif
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 std::string FrameReport::Json() const {
     const size_t first = costs_.size() > 1 ? 1 : 0;
     auto column = [&](auto field) {
@@ -36,7 +46,7 @@ std::string FrameReport::Json() const {
         {"uniform_uploads", Summary(column([](const FrameCost& c) { return c.uniformUploads; }))},
         {"vertex_array_binds", Summary(column([](const FrameCost& c) { return c.vertexArrayBinds; }))},
         {"frame_us", Summary(column([](const FrameCost& c) { return c.frameUs; }))},
-        {"cpu_us", Summary(column([](const FrameCost& c) { return c.gameUs + c.viewUs + c.prepareUs; }))},
+        {"cpu_us", Summary(column([](const FrameCost& c) { return c.cpuUs; }))},
         {"game_us", Summary(column([](const FrameCost& c) { return c.gameUs; }))},
         {"view_us", Summary(column([](const FrameCost& c) { return c.viewUs; }))},
         {"prepare_us", Summary(column([](const FrameCost& c) { return c.prepareUs; }))},

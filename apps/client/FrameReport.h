@@ -7,8 +7,13 @@
 
 namespace fizz::client {
 
+// CPU time this thread has used, in microseconds (wall time where the platform has no such clock):
+// unlike wall time it leaves out the time the thread waited for a core.
+double ThreadCpuMicroseconds();
+
 struct FrameCost {
     double frameUs = 0;    // the whole step: input, game, gathering, drawing, finishing
+    double cpuUs = 0;      // the thread's CPU time in the game's frame, the view and the prepare
     double gameUs = 0;     // the game's own frame
     double viewUs = 0;     // reading the scene into the draw list, and the overlays
     double prepareUs = 0;  // the renderer's vertex data, built on the CPU
@@ -23,7 +28,8 @@ class FrameReport {
 public:
     void Add(const FrameCost& cost) { costs_.push_back(cost); }
     size_t frames() const { return costs_.size(); }
-    // One JSON object. "cpu_us" is the project's own CPU time: game, view and prepare.
+    // One JSON object. "cpu_us" is the project's own CPU time (game, view and prepare) as the
+    // thread's CPU clock counts it; the other times are wall times.
     std::string Json() const;
 
 private:
