@@ -13,7 +13,10 @@
 namespace fizz::client {
 namespace {
 
+// Vertex stages ask for full precision: merged scenery holds world positions, which half-float
+// precision (allowed by OpenGL ES for mediump) would round to a few centimetres.
 const char* kLitVertex = R"(
+precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aWorld;
@@ -31,6 +34,7 @@ void main() {
 
 // Merged scenery: the vertices are in world space already.
 const char* kSceneryVertex = R"(
+precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -59,6 +63,7 @@ void main() {
 )";
 
 const char* kShadowVertex = R"(
+precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aShadow;  // centre x, centre z, side
 uniform mat4 uViewProj;
@@ -81,6 +86,7 @@ void main() {
 )";
 
 const char* kUiVertex = R"(
+precision highp float;
 layout(location = 0) in vec4 aClip;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec2 aSize;
