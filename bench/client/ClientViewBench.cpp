@@ -20,7 +20,6 @@
 #include "apps/client/view/SceneView.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
-#include "engine/navigation/SceneNavigation.h"
 #include "engine/navigation/recast/RecastNavSurface.h"
 #include "engine/services/Services.h"
 #include "game/GameTypes.h"
@@ -80,8 +79,8 @@ json RestaurantWithCopies(int rooms) {
 
 struct ClientView {
     explicit ClientView(int rooms) {
-        SceneNavigation::SetSurfaceFactory(&CreateRecastNavSurface);
         RuntimeOptions options;
+        options.navigation = &CreateRecastNavSurface;
         options.contentRoot = kContent;
         options.registerTypes = RegisterGameTypes;
         options.clock = std::make_shared<ManualClock>(1.7e9);
