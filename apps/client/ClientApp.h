@@ -6,7 +6,8 @@
 
 namespace fizz::client {
 
-// Returns the process exit code: 0 after a normal run, 1 when something could not start.
+// Returns the process exit code: 0 after a normal run, 2 for a wrong argument (a path that
+// cannot be what it names, a scene not in the list), 1 when something else could not start.
 int RunClient(const ClientOptions& options);
 
 }  // namespace fizz::client

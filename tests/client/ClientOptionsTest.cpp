@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "apps/client/ClientApp.h"
 #include "apps/client/ClientOptions.h"
 #include "apps/common/RunSetup.h"
 #include "engine/core/Console.h"
 #include "engine/core/Runtime.h"
+#include "tests/engine/scenefile/ContentFolder.h"
 
 namespace fizz::client {
 namespace {
@@ -73,6 +77,28 @@ TEST(ClientOptions, AnOffScreenRunStartsQuietlyAndAnUnknownSceneIsAWrongArgument
     EXPECT_EQ(app::Run::Open(settings, runError), nullptr);
     EXPECT_EQ(runError.exitCode, app::kExitBadArguments);
     EXPECT_EQ(runError.message, "scene 7 is not in the scene list (0 to 1)");
+}
+
+// A script the client would read from a pipe, or a screenshot it would write into one or onto a
+// folder, is refused before the window opens: exit code 2, not a hang or a failure at the end.
+TEST(ClientOptions, ScriptAndScreenshotPathsAreCheckedFirst) {
+    fizz::testing::ContentFolder folder;
+    const std::string pipe = folder.root() + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frames", "1", "--script", pipe},
+        {"--frames", "1", "--script", folder.root()},
+        {"--frames", "1", "--script", folder.root() + "/missing.json"},
+        {"--screenshot", pipe},
+        {"--screenshot", folder.root()},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        ClientOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseClientOptions(args, options, error)) << error;
+        EXPECT_EQ(RunClient(options), app::kExitBadArguments);
+    }
 }
 
 }  // namespace
