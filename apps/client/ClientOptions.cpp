@@ -24,7 +24,8 @@ bool ParseClientOptions(const std::vector<std::string>& argList, ClientOptions& 
     long long scene = out.scene, frames = out.frames, seed = 0;
     if (args.error.empty()) {
         args.ReadInt("--scene", scene, 0, 1000000) && args.ReadInt("--frames", frames, 1, 100000000) &&
-            args.ReadInt("--seed", seed, 0, INT64_MAX);
+            args.ReadInt("--seed", seed, 0, INT64_MAX) && args.ReadPath("--script", out.script) &&
+            args.ReadPath("--game", out.game);
     }
     if (args.error.empty()) {
         if (auto size = args.Value("--size")) {
@@ -48,8 +49,6 @@ bool ParseClientOptions(const std::vector<std::string>& argList, ClientOptions& 
     out.seed = static_cast<unsigned long long>(seed);
     if (auto v = args.Value("--screenshot")) out.screenshot = *v;
     if (!out.screenshot.empty() && out.frames < 0) out.frames = 1;
-    if (auto v = args.Value("--script")) out.script = *v;
-    if (auto v = args.Value("--game")) out.game = *v;
     if (!app::ReadStoreChoice(
             args, out.headless() ? app::StoreChoice::Kind::Temporary : app::StoreChoice::Kind::User,
             out.store)) {

@@ -43,6 +43,17 @@ bool Arguments::ReadDouble(const std::string& name, double& out, double min, dou
     return true;
 }
 
+bool Arguments::ReadPath(const std::string& name, std::string& out) {
+    auto v = Value(name);
+    if (!v) return true;
+    if (v->empty()) {
+        error = name + " needs a path";
+        return false;
+    }
+    out = *v;
+    return true;
+}
+
 Arguments ParseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                          const std::set<std::string>& flagOptions) {
     Arguments a;

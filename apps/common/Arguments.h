@@ -19,6 +19,8 @@ struct Arguments {
     // Typed reads: false with `error` set when present but malformed.
     bool ReadInt(const std::string& name, long long& out, long long min, long long max);
     bool ReadDouble(const std::string& name, double& out, double min, double max);
+    // A path: an empty one is a forgotten value (it would quietly mean "the default").
+    bool ReadPath(const std::string& name, std::string& out);
 };
 
 // valueOptions take a value (never another option's name); flagOptions do not. Anything else,

@@ -31,6 +31,7 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
     if (args.error.empty()) {
         args.ReadInt("--scene", sceneIndex, 0, 1000000) &&
             args.ReadDouble("--seconds", seconds, 0.0, 1.0e7) && args.ReadInt("--seed", seed, 0, INT64_MAX) &&
+            args.ReadPath("--game", settings.game) &&
             // A simulation plays on a store of its own unless told otherwise: the player's save is
             // never moved on by a tool run.
             app::ReadStoreChoice(args, app::StoreChoice::Kind::Temporary, settings.store);
@@ -41,7 +42,6 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
         return app::kExitBadArguments;
     }
 
-    settings.game = args.Value("--game").value_or("");
     settings.services = app::ServicesChoice::InMemory;
     settings.seed = static_cast<uint64_t>(seed);
     settings.manualClock = true;

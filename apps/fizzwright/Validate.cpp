@@ -32,13 +32,13 @@ std::vector<std::string> CheckReachability(const app::RunSettings& base, int ind
 
 int Validate(const std::vector<std::string>& argList, const Output& io) {
     app::Arguments args = app::ParseArguments(argList, {"--game"}, {});
+    app::RunSettings settings;
+    if (args.error.empty()) args.ReadPath("--game", settings.game);
     if (!args.error.empty()) {
         std::fprintf(io.err, "fizzwright validate: %s\n", args.error.c_str());
         PrintUsage(io.err);
         return app::kExitBadArguments;
     }
-    app::RunSettings settings;
-    settings.game = args.Value("--game").value_or("");
     settings.store.kind = app::StoreChoice::Kind::Memory;
     settings.services = app::ServicesChoice::None;
     settings.sinks.push_back(std::make_shared<StreamSink>(io.out));

@@ -39,6 +39,8 @@ TEST(ClientOptions, StoreAndServicesFollowTheOptions) {
         {{"--scene", "1", "--scene", "1"}, "--scene is given twice"},
         {{"--fresh", "--user-save"}, "--user-save and --fresh exclude each other"},
         {{"--save", "s.sqlite", "--user-save"}, "--user-save and --save exclude each other"},
+        {{"--game", ""}, "--game needs a path"},
+        {{"--script", ""}, "--script needs a path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -106,6 +106,8 @@ TEST(CommandLine, BadArgumentsPrintTheUsageAndExitWith2) {
         {"--scene", "one", "--seconds", "5"},
         {"--scene", "1", "--seconds", "-5"},
         {"--scene", "1", "--seconds", "5", "--speed", "2"},
+        {"--scene", "1", "--seconds", "5", "--fresh", "--fresh"},
+        {"--scene", "1", "--seconds", "5", "--game", ""},
     };
     for (const auto& args : simulate) {
         Captured c;
