@@ -1,5 +1,5 @@
-// The count of heap allocations made so far in the benchmark binary (FrameBench.cpp replaces the
-// global operator new to count them), for benchmarks that show a steady state allocates nothing.
+// The count of heap allocations made so far in the benchmark binary (the binary links fizz_alloc_count,
+// whose operator new counts them), for benchmarks that show a steady state allocates nothing.
 #pragma once
 
 #include <cstdint>

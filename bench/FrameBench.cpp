@@ -2,30 +2,12 @@
 // timed routine each, and how many heap allocations such a frame makes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "bench/AllocationCount.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/counting/AllocationCount.h"
 
-// Counts heap allocations made through operator new, so a steady frame can show it makes none.
-// Replacing the global operator new covers the whole benchmark binary; the counting costs one
-// relaxed increment per allocation. Out of line, or GCC sees malloc() and free() meet at call
-// sites and warns of a mismatch.
-namespace {
-std::atomic<uint64_t> allocations{0};
-}  // namespace
-
-uint64_t fizz::bench::AllocationsSoFar() { return allocations.load(std::memory_order_relaxed); }
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// The benchmark binary links fizz_alloc_count, whose operator new counts every allocation.
+uint64_t fizz::bench::AllocationsSoFar() { return fizz::AllocationCount(); }
 
 namespace fizz {
 namespace {
@@ -60,9 +42,9 @@ void RunFrames(benchmark::State& state, bool routines) {
     }
     for (int i = 0; i < 3; ++i) rt.Frame(1.0f / 60.0f);  // started hooks done, lists at their size
 
-    const uint64_t before = allocations.load(std::memory_order_relaxed);
+    const uint64_t before = AllocationCount();
     for (auto _ : state) rt.Frame(1.0f / 60.0f);
-    const uint64_t made = allocations.load(std::memory_order_relaxed) - before;
+    const uint64_t made = AllocationCount() - before;
 
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(made) / frames;

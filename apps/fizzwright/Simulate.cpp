@@ -10,6 +10,7 @@
 #include "StreamSink.h"
 #include "apps/common/Arguments.h"
 #include "apps/common/RunSetup.h"
+#include "engine/core/FrameCosts.h"
 #include "engine/core/Runtime.h"
 #include "game/GameReport.h"
 
@@ -21,7 +22,7 @@ constexpr float kStep = 1.0f / 60.0f;
 }  // namespace
 
 int Simulate(const std::vector<std::string>& argList, const Output& io) {
-    app::Arguments args = app::ParseArguments(argList, {"--scene", "--seconds", "--seed", "--save", "--game"},
+    app::Arguments args = app::ParseArguments(argList, {"--scene", "--seconds", "--seed", "--save", "--game", "--frame-times"},
                                               {"--fresh", "--user-save", "--json", "--autoplay"});
     long long sceneIndex = -1, seed = 0;
     double seconds = -1.0;
@@ -47,6 +48,7 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
     settings.manualClock = true;
     settings.scene = static_cast<int>(sceneIndex);
     settings.sinks.push_back(std::make_shared<StreamSink>(io.out));
+    std::string csvError;
     {
         app::RunError error;
         std::unique_ptr<app::Run> run = app::Run::Open(settings, error);
@@ -57,10 +59,17 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
         Runtime& runtime = run->runtime();
         const bool autoplayOn = args.Has("--autoplay");
         Autoplay autoplay;
+        FrameCosts costs;
+        if (auto path = args.Value("--frame-times"); path && !costs.WriteCsvTo(*path, csvError)) {
+            std::fprintf(io.err, "fizzwright simulate: the frame times cannot be written: %s\n", csvError.c_str());
+            return 1;
+        }
         auto frames = static_cast<long long>(std::llround(seconds / kStep));
         auto start = std::chrono::steady_clock::now();
         for (long long f = 0; f < frames; ++f) {
+            costs.Begin();
             run->Frame(kStep);
+            costs.End();
             if (autoplayOn) autoplay.Frame(runtime);
         }
         auto wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -70,6 +79,10 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
         report["seconds"] = seconds;
         report["frames"] = frames;
         report["wall_ms"] = std::round(wallMs * 10.0) / 10.0;
+        FrameCosts::Summary frameCosts = costs.Summarize();
+        report["frame_us"] = FrameCosts::FrameTimesJson(frameCosts);
+        if (frameCosts.countsAllocations)
+            report["allocs_per_frame"] = std::round(frameCosts.allocsPerFrame * 1000.0) / 1000.0;
         AddGameReport(runtime, report);
         runtime.Shutdown();
 
@@ -81,6 +94,10 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
             std::fprintf(io.out, "  %s: %s\n", it.key().c_str(), it.value().dump().c_str());
         }
         if (args.Has("--json")) std::fprintf(io.out, "%s\n", report.dump().c_str());
+        if (!costs.FinishCsv(csvError)) {
+            std::fprintf(io.err, "fizzwright simulate: %s\n", csvError.c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -11,7 +11,7 @@ void PrintUsage(std::FILE* to) {
                  "  fizzwright validate [--game PATH]\n"
                  "      Loads every scene of the game's scene list and reports every error.\n"
                  "  fizzwright simulate --scene N --seconds S [--seed K] [--save FILE [--fresh] | --user-save]\n"
-                 "                      [--json] [--autoplay] [--game PATH]\n"
+                 "                      [--json] [--autoplay] [--frame-times FILE] [--game PATH]\n"
                  "      Runs scene N headless for S seconds of game time with no player input, on a\n"
                  "      fresh temporary prefs store unless told otherwise.\n"
                  "      --seed K     seeds the game's random numbers (default 0)\n"
@@ -21,6 +21,7 @@ void PrintUsage(std::FILE* to) {
                  "      --json       end with one line of JSON with the run's figures\n"
                  "      --autoplay   buy station upgrades as a player would: tap a controller whose arrow\n"
                  "                   shows, then press the panel's buy button\n"
+                 "      --frame-times FILE  write each frame's cost as CSV (frame,us,allocs)\n"
                  "  --game PATH names the game.json (or its folder) to use (default: content/game.json).\n");
 }
 

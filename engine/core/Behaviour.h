@@ -68,9 +68,12 @@ private:
         uint64_t frameOrder = 0;   // when first enabled, 0 before
     };
 
+    friend class RoutineScheduler;
+
     GameObject* gameObject_ = nullptr;
     bool enabledSelf_ = true;
     State state_;
+    uint32_t routineCount_ = 0;  // started and not yet collected; written by the scheduler
 };
 
 }  // namespace fizz

@@ -84,6 +84,7 @@ private:
     static bool IsGone(const Behaviour* b);
 
     Scene* scene_;
+    size_t sceneSlot_ = 0;  // where its scene keeps it
     Transform transform_;
     bool activeSelf_ = true;
     bool destroying_ = false;

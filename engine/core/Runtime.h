@@ -113,15 +113,17 @@ public:
     // The one instance of a manager type in the active scene, else among the kept objects.
     template <class T>
     T* FindInstance() {
-        auto key = std::type_index(typeid(T));
-        auto it = instances_.find(key);
-        if (it != instances_.end()) {
-            if (Behaviour* b = it->second.get(); b && b->gameObject().activeInHierarchy())
+        const size_t slot = detail::TypeSlot<T>();
+        if (slot < instances_.size()) {
+            if (Behaviour* b = instances_[slot].get(); b && b->gameObject().activeInHierarchy())
                 return static_cast<T*>(b);
         }
         T* found = active_ ? active_->FindObjectOfType<T>() : nullptr;
         if (!found) found = kept_->FindObjectOfType<T>();
-        if (found) instances_[key] = Ref<Behaviour>(found);
+        if (found) {
+            if (instances_.size() <= slot) instances_.resize(slot + 1);
+            instances_[slot] = Ref<Behaviour>(found);
+        }
         return found;
     }
 
@@ -155,7 +157,7 @@ private:
 
     std::vector<std::function<void(Scene&)>> sceneLoaded_;
     std::vector<std::function<void(Runtime&)>> frameSystems_;
-    std::unordered_map<std::type_index, Ref<Behaviour>> instances_;
+    std::vector<Ref<Behaviour>> instances_;  // by detail::TypeSlot
     bool shutDown_ = false;
     bool inFrame_ = false;
     int swapping_ = 0;  // > 0 while a scene comes in (its hooks may ask for another)

@@ -1,10 +1,16 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Runtime.h"
 
 namespace fizz {
+
+size_t detail::NextTypeSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 namespace {
 void Visit(GameObject& o, const std::function<void(GameObject&)>& visit, bool includeInactive) {
@@ -26,8 +32,14 @@ Scene::~Scene() {
     objects_.clear();
 }
 
+void Scene::Own(std::unique_ptr<GameObject> object) {
+    object->scene_ = this;
+    object->sceneSlot_ = objects_.size();
+    objects_.push_back(std::move(object));
+}
+
 GameObject& Scene::CreateObject(const std::string& objectName, Transform* parent) {
-    objects_.push_back(std::make_unique<GameObject>(*this, objectName));
+    Own(std::make_unique<GameObject>(*this, objectName));
     GameObject& o = *objects_.back();
     if (parent) {
         o.transform_.parent_ = parent;
@@ -50,7 +62,7 @@ void Scene::ForEachObject(const std::function<void(GameObject&)>& visit, bool in
 
 GameObject* Scene::FindByFileId(const std::string& fileId) const {
     for (auto& o : objects_) {
-        if (o->fileId == fileId && o->IsAlive()) return o.get();
+        if (o && o->fileId == fileId && o->IsAlive()) return o.get();
     }
     return nullptr;
 }
@@ -106,11 +118,22 @@ std::vector<std::unique_ptr<GameObject>> Scene::TakeOwnership(GameObject* root) 
     CollectSubtree(*root, subtree);
     if (!root->transform().parent()) RemoveRoot(root);
     std::vector<std::unique_ptr<GameObject>> owned;
+    owned.reserve(subtree.size());
     for (GameObject* o : subtree) {
-        auto it = std::find_if(objects_.begin(), objects_.end(), [o](auto& p) { return p.get() == o; });
-        if (it == objects_.end()) continue;
-        owned.push_back(std::move(*it));
-        objects_.erase(it);
+        size_t slot = o->sceneSlot_;
+        if (slot >= objects_.size() || objects_[slot].get() != o) continue;
+        owned.push_back(std::move(objects_[slot]));
+        ++emptySlots_;
+    }
+    if (emptySlots_ > 64 && emptySlots_ * 2 > objects_.size()) {
+        size_t kept = 0;
+        for (auto& o : objects_) {
+            if (!o) continue;
+            o->sceneSlot_ = kept;
+            objects_[kept++] = std::move(o);
+        }
+        objects_.resize(kept);
+        emptySlots_ = 0;
     }
     return owned;
 }
@@ -118,10 +141,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::TakeOwnership(GameObject* root) 
 void Scene::AdoptOwnership(std::vector<std::unique_ptr<GameObject>> subtree) {
     if (subtree.empty()) return;
     GameObject* root = subtree.front().get();
-    for (auto& o : subtree) {
-        o->scene_ = this;
-        objects_.push_back(std::move(o));
-    }
+    for (auto& o : subtree) Own(std::move(o));
     if (!root->transform().parent()) roots_.push_back(root);
 }
 

@@ -16,6 +16,17 @@ namespace fizz {
 
 class Runtime;
 
+namespace detail {
+// A small number per type, handed out on first use: where the type's service or single instance
+// sits in a plain array, so finding it costs an index, not a lookup by type name.
+size_t NextTypeSlot();
+template <class T>
+size_t TypeSlot() {
+    static const size_t slot = NextTypeSlot();
+    return slot;
+}
+}  // namespace detail
+
 // Something a scene holds once (the navigation surface, the colliders, ...), made on first use.
 class SceneService {
 public:
@@ -44,15 +55,13 @@ public:
     GameObject* FindByName(const std::string& name) const;
     std::vector<GameObject*> FindByTag(const std::string& tag) const;  // active objects only
 
+    // The first in file order (parents before children); stops there.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        T* found = nullptr;
-        ForEachObject(
-            [&](GameObject& o) {
-                if (!found && (includeInactive || o.activeInHierarchy())) found = o.GetComponent<T>();
-            },
-            true);
-        return found;
+        for (GameObject* r : roots_) {
+            if (T* t = FindInSubtree<T>(*r, includeInactive)) return t;
+        }
+        return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
@@ -75,12 +84,19 @@ public:
 
     template <class T>
     T& Service() {
-        auto& slot = services_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_unique<T>(*this);
-        return static_cast<T&>(*slot);
+        const size_t slot = detail::TypeSlot<T>();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot]) return static_cast<T&>(*serviceSlots_[slot]);
+        // The map owns them (and ends them in the order it always has); the slots only find them.
+        auto& owned = services_[std::type_index(typeid(T))];
+        if (!owned) owned = std::make_unique<T>(*this);
+        if (serviceSlots_.size() <= slot) serviceSlots_.resize(slot + 1, nullptr);
+        serviceSlots_[slot] = owned.get();
+        return static_cast<T&>(*owned);
     }
     template <class T>
     T* FindService() const {
+        const size_t slot = detail::TypeSlot<T>();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot]) return static_cast<T*>(serviceSlots_[slot]);
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
@@ -97,7 +113,17 @@ private:
     friend class Runtime;
     friend class Lifecycle;
 
+    template <class T>
+    static T* FindInSubtree(GameObject& o, bool includeInactive) {
+        if (!includeInactive && !o.activeSelf()) return nullptr;
+        if (T* t = o.GetComponent<T>()) return t;
+        for (Transform* c : o.transform().children()) {
+            if (T* t = FindInSubtree<T>(c->gameObject(), includeInactive)) return t;
+        }
+        return nullptr;
+    }
     void AddRoot(GameObject* object);
+    void Own(std::unique_ptr<GameObject> object);
     void RemoveRoot(GameObject* object);
     // A root and its subtree, root first.
     std::vector<std::unique_ptr<GameObject>> TakeOwnership(GameObject* root);
@@ -108,11 +134,16 @@ private:
     std::string name_;
     bool live_ = false;
     int constructing_ = 0;  // while > 0, objects being built wait for their hooks
+    // In the order they were made or moved in; a removed one leaves an empty slot (each object
+    // knows its slot), so taking a subtree out costs its size, and the gaps close up in one pass
+    // once they are half the list.
     std::vector<std::unique_ptr<GameObject>> objects_;
+    size_t emptySlots_ = 0;
     std::vector<GameObject*> roots_;
     std::vector<std::unique_ptr<Asset>> assets_;
     std::map<std::string, std::unique_ptr<Template>> templates_;
     std::map<std::type_index, std::unique_ptr<SceneService>> services_;
+    std::vector<SceneService*> serviceSlots_;
 };
 
 }  // namespace fizz

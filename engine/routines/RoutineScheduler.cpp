@@ -33,6 +33,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
     if (!routine.Valid()) return {};
     Entry entry{nextId_++, &owner, owner.Token(), routine.Release()};
     entries_.push_back(entry);
+    ++owner.routineCount_;
     // The frame under way, not the last routine step's: a routine started by a frame hook of
     // frame N must not count frame N, whose routine step is still to come.
     frame_ = owner.time().frameCount;
@@ -50,6 +51,8 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAllOf(const Behaviour& owner) {
+    // Deactivating or unloading many objects asks this of every behaviour; most have none.
+    if (owner.routineCount_ == 0) return;
     for (auto& e : entries_) {
         if (e.owner == &owner) e.stopped = true;
     }
@@ -172,6 +175,7 @@ void RoutineScheduler::Collect() {
         if (dead(e)) {
             DestroyChain(e.root);
             e.root = {};
+            if (e.ownerToken->alive) --e.owner->routineCount_;
         }
     }
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.root; }),

@@ -42,7 +42,7 @@ private:
 
     struct Entry {
         uint64_t id;
-        const Behaviour* owner;
+        Behaviour* owner;
         std::shared_ptr<LifeToken> ownerToken;
         Routine::Handle root;
         bool stopped = false;

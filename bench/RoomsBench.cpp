@@ -1,0 +1,136 @@
+// Cost of a game frame of the first restaurant with N copies of its room in one scene: the frame
+// should cost what is active, so sixteen rooms at most sixteen times one. Also the allocations of
+// such a frame and the cost of unloading the scene.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/counting/AllocationCount.h"
+#include "engine/navigation/SceneNavigation.h"
+#include "engine/navigation/recast/RecastNavSurface.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/GameTypes.h"
+
+namespace fizz {
+namespace {
+
+using nlohmann::json;
+
+// The objects of one room; the rest (managers, camera, interface, navigation) exist once and the
+// copies share them, as rooms of one restaurant do.
+const std::set<std::string> kRoomObjects = {"floor",         "street", "walls",     "plants",
+                                            "anchors",       "carryProps", "customerStand", "tables",
+                                            "workers",       "passersBy",  "upgrades"};
+
+void CollectIds(const json& object, std::set<std::string>& ids) {
+    if (auto id = object.find("id"); id != object.end() && id->is_string()) ids.insert(id->get<std::string>());
+    if (auto cs = object.find("children"); cs != object.end())
+        for (const auto& c : *cs) CollectIds(c, ids);
+}
+
+// Ids and "@id" / "@id/Type" references inside the room get the copy's suffix.
+void Rename(json& value, const std::set<std::string>& ids, const std::string& suffix) {
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it.key() == "id" && it->is_string() && ids.count(it->get<std::string>())) *it = it->get<std::string>() + suffix;
+            else Rename(*it, ids, suffix);
+        }
+    } else if (value.is_array()) {
+        for (auto& v : value) Rename(v, ids, suffix);
+    } else if (value.is_string()) {
+        const std::string& s = value.get_ref<const std::string&>();
+        if (s.size() < 2 || s[0] != '@') return;
+        size_t slash = s.find('/');
+        std::string id = s.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+        if (ids.count(id)) value = "@" + id + suffix + (slash == std::string::npos ? "" : s.substr(slash));
+    }
+}
+
+// The first restaurant with `rooms` copies of its room, all on the same spot (so the navigation
+// surface is the same as for one room and every copy's customers can reach it).
+json RestaurantWithRooms(const json& scene, int rooms) {
+    json out = scene;
+    std::set<std::string> ids;
+    json roomObjects = json::array();
+    for (const auto& o : scene["objects"]) {
+        if (kRoomObjects.count(o.value("id", ""))) {
+            CollectIds(o, ids);
+            roomObjects.push_back(o);
+        }
+    }
+    for (int k = 1; k < rooms; ++k) {
+        std::string suffix = "_copy" + std::to_string(k);
+        for (const auto& o : roomObjects) {
+            json copy = o;
+            Rename(copy, ids, suffix);
+            out["objects"].push_back(std::move(copy));
+        }
+    }
+    return out;
+}
+
+struct Restaurant {
+    explicit Restaurant(int rooms) {
+        SceneNavigation::SetSurfaceFactory(&CreateRecastNavSurface);
+        RuntimeOptions options;
+        options.contentRoot = FIZZ_SOURCE_DIR "/content";
+        options.registerTypes = RegisterGameTypes;
+        options.prefs = std::make_shared<MemoryPrefsStore>();
+        options.clock = std::make_shared<ManualClock>();
+        options.seed = 1;
+        rt = std::make_unique<Runtime>(options);
+        std::ifstream file(FIZZ_SOURCE_DIR "/content/scenes/restaurant1.json");
+        json scene = json::parse(file, nullptr, false);
+        ok = rt->LoadGameConfig() && !scene.is_discarded() &&
+             rt->LoadSceneFromJson(RestaurantWithRooms(scene, rooms), "restaurant1-rooms", nullptr, 1);
+    }
+    ~Restaurant() {
+        rt.reset();
+        SceneNavigation::SetSurfaceFactory(nullptr);
+    }
+    std::unique_ptr<Runtime> rt;
+    bool ok = false;
+};
+
+// One frame with state.range(0) rooms, after a minute of play so customers walk and eat.
+void BM_RestaurantFrame(benchmark::State& state) {
+    Restaurant r(static_cast<int>(state.range(0)));
+    if (!r.ok) {
+        state.SkipWithError("the restaurant does not load");
+        return;
+    }
+    for (int i = 0; i < 3600; ++i) r.rt->Frame(1.0f / 60.0f);
+    const uint64_t before = AllocationCount();
+    for (auto _ : state) r.rt->Frame(1.0f / 60.0f);
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / frames;
+    state.counters["frame_order"] = static_cast<double>(r.rt->lifecycle().FrameOrderSize());
+}
+BENCHMARK(BM_RestaurantFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+// Unloading the scene (all its disabled and destroyed hooks, then the objects) with N rooms.
+void BM_RestaurantUnload(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto r = std::make_unique<Restaurant>(static_cast<int>(state.range(0)));
+        if (!r->ok) {
+            state.SkipWithError("the restaurant does not load");
+            return;
+        }
+        r->rt->Frame(1.0f / 60.0f);
+        state.ResumeTiming();
+        r->rt->Shutdown();
+        state.PauseTiming();
+        r.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RestaurantUnload)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace fizz

@@ -1,0 +1,80 @@
+// What each frame of a run cost: wall time and heap allocations, summed up the way the reports
+// print them (mean, p50, p99 and max in microseconds; allocations per steady frame), and, when
+// asked, written frame by frame as CSV. Memory stays the same however long the run.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace fizz {
+
+class FrameCosts {
+public:
+    // Frames before this one count for time but not for allocations: the first frames fill
+    // caches and pools that steady play then reuses.
+    explicit FrameCosts(uint64_t steadyFromFrame = 600) : steadyFrom_(steadyFromFrame) {}
+    ~FrameCosts();
+    FrameCosts(const FrameCosts&) = delete;
+    FrameCosts& operator=(const FrameCosts&) = delete;
+
+    // Writes "frame,us,allocs" and then one line per frame. False with the reason when the file
+    // cannot be made.
+    bool WriteCsvTo(const std::string& path, std::string& error);
+    // Closes the CSV; false with the reason when it could not be written completely.
+    bool FinishCsv(std::string& error);
+
+    // Around exactly what is measured (the runtime's frame, not the player's input).
+    void Begin() {
+        allocsAtBegin_ = Allocations();
+        begin_ = std::chrono::steady_clock::now();
+    }
+    void End() {
+        auto end = std::chrono::steady_clock::now();
+        Record(std::chrono::duration<double, std::micro>(end - begin_).count(), Allocations() - allocsAtBegin_);
+    }
+    // One frame measured elsewhere.
+    void Record(double us, uint64_t allocs);
+
+    struct Summary {
+        uint64_t frames = 0;
+        double meanUs = 0.0, p50Us = 0.0, p99Us = 0.0, maxUs = 0.0;  // p50 and p99 within 1 %
+        uint64_t maxFrame = 0;       // the frame number (from 0) of the longest frame
+        uint64_t steadyFrames = 0;   // frames counted for allocations
+        double allocsPerFrame = 0.0;
+        bool countsAllocations = false;  // false: the program does not count them
+    };
+    Summary Summarize() const;
+
+    // {"mean":..,"p50":..,"p99":..,"max":..} in microseconds, rounded to 0.1.
+    static nlohmann::json FrameTimesJson(const Summary& s);
+
+    // True when the program counts its allocations (it links fizz_alloc_count).
+    static bool CountsAllocations();
+
+private:
+    static uint64_t Allocations();
+    // Bins 1 % wide from 0.1 µs up (the last one holds everything from about 100 s).
+    static constexpr size_t kBins = 2100;
+    static size_t BinOf(double us);
+    static double BinValue(size_t bin);
+    double Percentile(double p) const;
+
+    uint64_t steadyFrom_;
+    uint64_t frames_ = 0;
+    double totalUs_ = 0.0;
+    double maxUs_ = 0.0;
+    uint64_t maxFrame_ = 0;
+    uint64_t steadyAllocs_ = 0;
+    std::array<uint64_t, kBins> bins_{};
+    std::chrono::steady_clock::time_point begin_;
+    uint64_t allocsAtBegin_ = 0;
+    std::FILE* csv_ = nullptr;
+    std::string csvPath_;
+};
+
+}  // namespace fizz

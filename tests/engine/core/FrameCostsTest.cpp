@@ -1,0 +1,73 @@
+// The frame-cost summary: percentiles by nearest rank within the bins' 1 %, the longest frame,
+// allocations counted only in steady frames, and the CSV written frame by frame.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/FrameCosts.h"
+
+namespace fizz {
+namespace {
+
+TEST(FrameCosts, SummarisesTimesAndSteadyAllocations) {
+    FrameCosts costs(/*steadyFromFrame=*/2);
+    // 100 frames: 98 of 10 µs, one of 500 µs (frame 7), one of 2000 µs (frame 50); the first two
+    // frames allocate (not counted), frames 10 and 11 allocate once each.
+    for (int f = 0; f < 100; ++f) {
+        double us = f == 7 ? 500.0 : f == 50 ? 2000.0 : 10.0;
+        uint64_t allocs = f < 2 ? 40 : (f == 10 || f == 11) ? 1 : 0;
+        costs.Record(us, allocs);
+    }
+    FrameCosts::Summary s = costs.Summarize();
+    EXPECT_EQ(s.frames, 100u);
+    EXPECT_NEAR(s.meanUs, (98 * 10.0 + 500.0 + 2000.0) / 100.0, 1e-9);
+    EXPECT_NEAR(s.p50Us, 10.0, 0.1);
+    EXPECT_NEAR(s.p99Us, 500.0, 5.0);  // the 99th of 100 sorted frames
+    EXPECT_EQ(s.maxUs, 2000.0);
+    EXPECT_EQ(s.maxFrame, 50u);
+    EXPECT_EQ(s.steadyFrames, 98u);
+    EXPECT_NEAR(s.allocsPerFrame, 2.0 / 98.0, 1e-12);
+
+    nlohmann::json j = FrameCosts::FrameTimesJson(s);
+    EXPECT_EQ(j["max"], 2000.0);
+    EXPECT_EQ(j["mean"], 34.8);
+}
+
+TEST(FrameCosts, ShortRunsAndEmptyRunsSummariseSafely) {
+    FrameCosts none;
+    EXPECT_EQ(none.Summarize().frames, 0u);
+    EXPECT_EQ(none.Summarize().allocsPerFrame, 0.0);
+    FrameCosts one(600);
+    one.Record(0.0, 3);  // a frame too fast to time lands in the first bin
+    auto s = one.Summarize();
+    EXPECT_EQ(s.p50Us, 0.0);
+    EXPECT_EQ(s.steadyFrames, 0u);
+    EXPECT_EQ(s.allocsPerFrame, 0.0);
+}
+
+TEST(FrameCosts, WritesEveryFrameAsCsvAndReportsAFileItCannotMake) {
+    auto path = std::filesystem::temp_directory_path() / "fizz-frame-costs-test.csv";
+    std::string error;
+    {
+        FrameCosts costs;
+        ASSERT_TRUE(costs.WriteCsvTo(path.string(), error)) << error;
+        costs.Record(12.5, 0);
+        costs.Record(7.25, 2);
+        ASSERT_TRUE(costs.FinishCsv(error)) << error;
+    }
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "frame,us,allocs\n0,12.50,0\n1,7.25,2\n");
+    std::filesystem::remove(path);
+
+    FrameCosts costs;
+    EXPECT_FALSE(costs.WriteCsvTo("/nonexistent-folder/frames.csv", error));
+    EXPECT_NE(error.find("/nonexistent-folder/frames.csv: "), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace fizz
