@@ -11,7 +11,6 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/counting/AllocationCount.h"
-#include "engine/navigation/SceneNavigation.h"
 #include "engine/navigation/recast/RecastNavSurface.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/GameTypes.h"
@@ -76,8 +75,8 @@ json RestaurantWithRooms(const json& scene, int rooms) {
 
 struct Restaurant {
     explicit Restaurant(int rooms) {
-        SceneNavigation::SetSurfaceFactory(&CreateRecastNavSurface);
         RuntimeOptions options;
+        options.navigation = &CreateRecastNavSurface;
         options.contentRoot = FIZZ_SOURCE_DIR "/content";
         options.registerTypes = RegisterGameTypes;
         options.prefs = std::make_shared<MemoryPrefsStore>();
@@ -88,10 +87,6 @@ struct Restaurant {
         json scene = json::parse(file, nullptr, false);
         ok = rt->LoadGameConfig() && !scene.is_discarded() &&
              rt->LoadSceneFromJson(RestaurantWithRooms(scene, rooms), "restaurant1-rooms", nullptr, 1);
-    }
-    ~Restaurant() {
-        rt.reset();
-        SceneNavigation::SetSurfaceFactory(nullptr);
     }
     std::unique_ptr<Runtime> rt;
     bool ok = false;
