@@ -149,6 +149,11 @@ bool ClientSession::Step() {
     if (notifications_) {
         for (const auto& due : notifications_->TakeDue()) toast_->Push(due.notification.title, due.notification.text, now);
     }
+    // While the save cannot be written the player hears it once, and again if the reason changes.
+    if (std::string notice = runtime_->prefs().SavingNotice(); notice != savingNotice_) {
+        if (!notice.empty()) toast_->Push("Saving", notice, now);
+        savingNotice_ = std::move(notice);
+    }
     toast_->Build(screen_, now, list_.layers);
     if (ads_) AdOverlay::Build(*ads_, screen_, list_.layers);
     view_->PlaySounds(runtime(), *audio_);

@@ -78,6 +78,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<SceneView> view_;
     std::unique_ptr<NotificationToast> toast_;
+    std::string savingNotice_;  // the store's notice last shown
 
     InputScript script_;
     struct PendingTap {

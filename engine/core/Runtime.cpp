@@ -223,6 +223,7 @@ bool Runtime::SwapInScene(std::unique_ptr<Scene> next) {
     UnloadActiveScene();
     // What the old scene wrote, up to its destroyed hooks, is durable before the new one runs.
     prefs_->Commit();
+    prefs_->OnSceneChange();
     instances_.clear();
     time_.SetTimeScale(1.0f);
     active_ = std::move(next);

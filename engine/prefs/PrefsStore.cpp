@@ -1,5 +1,9 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
 namespace fizz {
 
 namespace {
@@ -21,6 +25,22 @@ float PrefsStore::GetFloat(const std::string& key, float defaultValue) const {
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
     return Read(values_, key, defaultValue);
 }
+std::optional<double> PrefsStore::GetNumber(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (const auto* i = std::get_if<int32_t>(&it->second)) return static_cast<double>(*i);
+    if (const auto* f = std::get_if<float>(&it->second)) return static_cast<double>(*f);
+    const std::string& text = std::get<std::string>(it->second);
+    // strtod alone would also take leading blanks, hexadecimal, "inf" and "nan".
+    if (text.empty() || text.size() > 64 || text.find_first_not_of("0123456789+-.eE") != std::string::npos)
+        return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
 bool PrefsStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void PrefsStore::DeleteKey(const std::string& key) {

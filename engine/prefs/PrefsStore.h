@@ -20,6 +20,11 @@ public:
     int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    // The value as a number whatever type it was stored under: an int, a float, or a string that
+    // holds a finite decimal number ("1500", "2.5e9"). Empty when absent or not a number. For
+    // values such as money whose type changed across versions or was edited by hand: read, never
+    // reset to a default. The caller checks the range.
+    std::optional<double> GetNumber(const std::string& key) const;
 
     void SetInt(const std::string& key, int32_t value) { Set(key, PrefsValue(value)); }
     void SetFloat(const std::string& key, float value) { Set(key, PrefsValue(value)); }
@@ -31,6 +36,11 @@ public:
     // Makes every write so far durable (a no-op for stores that are not durable).
     // The runtime calls it at the end of each frame, on scene change and on exit.
     virtual void Commit() {}
+    // Called by the runtime between two scenes (after the old scene's last commit, before the new
+    // one loads): a moment where a durable store may do slower work or reload its file.
+    virtual void OnSceneChange() {}
+    // One short line for the player while saving does not work (empty while it does).
+    virtual std::string SavingNotice() const { return {}; }
 
     // Everything currently held, for tools and tests.
     const std::map<std::string, PrefsValue>& Values() const { return values_; }

@@ -1,5 +1,6 @@
-// The durable prefs store on SQLite: opening (and moving unreadable files aside), loading,
-// and the per-frame commit. Also the default prefs location.
+// The durable prefs store on SQLite: opening (telling damage from a file that cannot be read
+// now), loading, the per-frame commit, and handing checkpoints and backups to the background.
+// Also the default prefs location.
 #include "engine/prefs/sqlite/SqlitePrefsStore.h"
 
 #include <fmt/format.h>
@@ -12,112 +13,24 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "engine/core/Console.h"
+#include "engine/prefs/sqlite/PrefsFile.h"
+#include "engine/prefs/sqlite/SaveBackups.h"
+#include "engine/prefs/sqlite/SqliteCalls.h"
+#include "engine/prefs/sqlite/StoreKeeper.h"
 
 namespace fizz {
 
 namespace fs = std::filesystem;
+using namespace sqlitecalls;
+using Status = prefsfile::Contents::Status;
 
 namespace {
 
 // Only another running copy of the game holds the file; waiting longer would stall a frame.
 constexpr int kBusyTimeoutMs = 200;
-
-// Floats are stored as their 32 bits (an unsigned integer) so that every value, NaN and -0
-// included, comes back exactly; SQLite's REAL would turn NaN into NULL.
-constexpr const char* kTypeInt = "int";
-constexpr const char* kTypeFloat = "float";
-constexpr const char* kTypeString = "string";
-
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-std::string Describe(sqlite3* db, int rc) {
-    if (db != nullptr && sqlite3_errcode(db) == rc) return sqlite3_errmsg(db);
-    return sqlite3_errstr(rc);
-}
-
-bool IsBusy(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
-int Prepare(sqlite3* db, const char* sql, Statement& out, unsigned flags = 0) {
-    sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v3(db, sql, -1, flags, &raw, nullptr);
-    out.reset(raw);
-    return rc;
-}
-
-// Runs one constant statement to its end; `firstText` receives the first column of its first row.
-int RunConstant(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
-    Statement stmt;
-    int rc = Prepare(db, sql, stmt);
-    if (rc != SQLITE_OK) return rc;
-    bool first = true;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        if (first && firstText != nullptr) {
-            const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
-            *firstText = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-        }
-        first = false;
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-int RunConstantInt(sqlite3* db, const char* sql, int64_t& value) {
-    Statement stmt;
-    int rc = Prepare(db, sql, stmt);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(stmt.get());
-    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
-    value = sqlite3_column_int64(stmt.get(), 0);
-    return SQLITE_OK;
-}
-
-std::string ColumnString(sqlite3_stmt* stmt, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    const int bytes = sqlite3_column_bytes(stmt, column);
-    return text != nullptr ? std::string(text, static_cast<size_t>(bytes)) : std::string();
-}
-
-// Turns one stored row into a value; false (with the reason) when the row makes no sense.
-bool ReadRow(sqlite3_stmt* stmt, std::string& key, PrefsValue& value, std::string& reason) {
-    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
-        reason = "a row has a key that is not text";
-        return false;
-    }
-    key = ColumnString(stmt, 0);
-    const std::string type =
-        sqlite3_column_type(stmt, 1) == SQLITE_TEXT ? ColumnString(stmt, 1) : std::string("?");
-    const int storage = sqlite3_column_type(stmt, 2);
-    if (type == kTypeInt && storage == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-        if (v >= INT32_MIN && v <= INT32_MAX) {
-            value = static_cast<int32_t>(v);
-            return true;
-        }
-    } else if (type == kTypeFloat && storage == SQLITE_INTEGER) {
-        const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-        if (v >= 0 && v <= static_cast<sqlite3_int64>(UINT32_MAX)) {
-            const auto bits = static_cast<uint32_t>(v);
-            float f;
-            std::memcpy(&f, &bits, sizeof f);
-            value = f;
-            return true;
-        }
-    } else if (type == kTypeString && storage == SQLITE_TEXT) {
-        value = ColumnString(stmt, 2);
-        return true;
-    }
-    reason = fmt::format("the row of key '{}' (type '{}') holds a value that cannot be read", key, type);
-    return false;
-}
 
 std::string UtcStamp() {
     const std::time_t now = std::time(nullptr);
@@ -135,6 +48,15 @@ bool Exists(const std::string& path) {
 
 const char* const kSidecars[] = {"-wal", "-shm"};
 
+std::string RowsLine(const std::vector<prefsfile::BadRow>& rows) {
+    std::string shown;
+    for (size_t i = 0; i < rows.size() && i < 5; ++i) {
+        shown += fmt::format("{}'{}' ({})", i == 0 ? "" : "; ", rows[i].shownKey, rows[i].reason);
+    }
+    if (rows.size() > 5) shown += fmt::format("; and {} more", rows.size() - 5);
+    return shown;
+}
+
 }  // namespace
 
 std::string DefaultPrefsPath() {
@@ -150,9 +72,11 @@ std::string DefaultPrefsPath() {
     return {};
 }
 
-SqlitePrefsStore::SqlitePrefsStore(const std::string& path, Console& console) : console_(&console) {
+SqlitePrefsStore::SqlitePrefsStore(const std::string& path, Console& console, SqlitePrefsOptions options)
+    : console_(&console), options_(options) {
     if (path.empty()) {
-        console_->Log("Prefs: no file was named; saved values are kept in memory only and lost on exit.");
+        notice_ = "Progress is not saved: no save file was named.";
+        Report("Prefs: no file was named; saved values are kept in memory only and lost on exit.");
         return;
     }
     // An absolute path also keeps SQLite from reading a name such as ":memory:" or "file:..."
@@ -160,153 +84,253 @@ SqlitePrefsStore::SqlitePrefsStore(const std::string& path, Console& console) : 
     std::error_code ec;
     const fs::path absolute = fs::absolute(path, ec);
     path_ = ec ? path : absolute.lexically_normal().string();
-
-    if (Exists(path_)) {
-        if (!fs::is_regular_file(path_, ec)) {
-            console_->Log(fmt::format(
-                "Prefs path {} is not a file; saved values are kept in memory only and lost on exit.",
-                path_));
-            return;
-        }
-        std::string reason;
-        switch (LoadExisting(reason)) {
-            case LoadOutcome::Loaded:
-                return;
-            case LoadOutcome::NotWritable:
-                CloseDb();
-                console_->Log(fmt::format(
-                    "Prefs file {} cannot be written ({}); its values were loaded but changes are kept "
-                    "in memory only and lost on exit.",
-                    path_, reason));
-                return;
-            case LoadOutcome::InUse:
-                CloseDb();
-                console_->Log(fmt::format(
-                    "Prefs file {} is in use by another process ({}); it was left untouched and saved "
-                    "values are kept in memory only.",
-                    path_, reason));
-                return;
-            case LoadOutcome::Unreadable: {
-                CloseDb();
-                std::string moveFailure;
-                if (!MoveAside(moveFailure)) {
-                    console_->Log(fmt::format(
-                        "Prefs file {} could not be read ({}) and could not be moved aside ({}); it was "
-                        "left untouched and saved values are kept in memory only.",
-                        path_, reason, moveFailure));
-                    return;
-                }
-                console_->Log(fmt::format(
-                    "Prefs file {} could not be read ({}); it was moved to {} and play starts with "
-                    "empty prefs.",
-                    path_, reason, movedAsidePath_));
-                break;
-            }
-        }
-    }
-
-    std::string reason;
-    if (!CreateNew(reason)) {
-        CloseDb();
-        console_->Log(fmt::format(
-            "Prefs file {} could not be created ({}); saved values are kept in memory only and lost "
-            "on exit.",
-            path_, reason));
-    }
+    OpenFile(false);
 }
 
 SqlitePrefsStore::~SqlitePrefsStore() {
     Commit();
+    // The keeper goes first: closing the last connection then folds the log into the file.
+    keeper_.reset();
     CloseDb();
 }
 
-SqlitePrefsStore::LoadOutcome SqlitePrefsStore::LoadExisting(std::string& reason) {
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    const auto fail = [&](int code, std::string why) {
-        reason = std::move(why);
-        return IsBusy(code) ? LoadOutcome::InUse : LoadOutcome::Unreadable;
-    };
-    if (rc != SQLITE_OK) return fail(rc, Describe(db_, rc));
-    // Until the file has proved readable nothing may change it, and closing the last
-    // connection would otherwise fold a write-ahead log back into the main file.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+void SqlitePrefsStore::Report(std::string line) { console_->Log(line); }
 
-    std::string check;
-    rc = RunConstant(db_, "PRAGMA quick_check", &check);
-    if (rc != SQLITE_OK) return fail(rc, Describe(db_, rc));
-    if (check != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + check);
-
-    int64_t version = 0;
-    rc = RunConstantInt(db_, "PRAGMA user_version", version);
-    if (rc != SQLITE_OK) return fail(rc, Describe(db_, rc));
-    if (version == 0) {
-        int64_t objects = 0;
-        rc = RunConstantInt(db_, "SELECT count(*) FROM sqlite_schema", objects);
-        if (rc != SQLITE_OK) return fail(rc, Describe(db_, rc));
-        if (objects != 0) return fail(SQLITE_ERROR, "it is an SQLite file without a prefs schema");
-        // An empty database (such as a zero-byte file) holds nothing to lose: make it ours.
-        if (!PrepareWriting(reason)) return LoadOutcome::NotWritable;
-        if (!CreateSchema(reason)) return LoadOutcome::NotWritable;
-        if (!PrepareStatements(reason)) return LoadOutcome::NotWritable;
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        return LoadOutcome::Loaded;
+void SqlitePrefsStore::OpenFile(bool retrying) {
+    if (Exists(path_)) {
+        std::error_code ec;
+        if (!fs::is_regular_file(path_, ec)) {
+            GoMemoryOnly(fmt::format("Prefs path {} is not a file; saved values are kept in memory only and lost on "
+                                     "exit.",
+                                     path_),
+                         false);
+            return;
+        }
+        if (OpenExisting(retrying) == Opened::Done) return;
     }
-    if (version > kSchemaVersion) {
-        return fail(SQLITE_ERROR, fmt::format("its schema version {} is newer than this build reads ({})",
-                                              version, kSchemaVersion));
-    }
-    if (version != kSchemaVersion) {
-        return fail(SQLITE_ERROR, fmt::format("unknown schema version {}", version));
-    }
-
-    Statement select;
-    rc = Prepare(db_, "SELECT key, type, value FROM prefs", select);
-    if (rc != SQLITE_OK) {
-        return fail(rc, fmt::format("its prefs table is missing or malformed: {}", Describe(db_, rc)));
-    }
-    std::map<std::string, PrefsValue> loaded;
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        std::string key;
-        PrefsValue value;
-        if (!ReadRow(select.get(), key, value, reason)) return LoadOutcome::Unreadable;
-        loaded.emplace(std::move(key), std::move(value));
-    }
-    if (rc != SQLITE_DONE) return fail(rc, Describe(db_, rc));
-    select.reset();
-
-    // Everything is read: from here on a failure means the file cannot be written, not that
-    // it is broken, so its values stay in play.
-    values_ = std::move(loaded);
-    if (!PrepareWriting(reason) || !PrepareStatements(reason)) {
-        return IsBusy(sqlite3_errcode(db_)) ? LoadOutcome::InUse : LoadOutcome::NotWritable;
-    }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return LoadOutcome::Loaded;
+    OpenNew(retrying);
 }
 
-bool SqlitePrefsStore::CreateNew(std::string& reason) {
+SqlitePrefsStore::Opened SqlitePrefsStore::OpenExisting(bool retrying) {
+    std::string lockReason;
+    const SaveLock::State lock = lock_.Acquire(path_, lockReason);
+    // Only the lock's holder may write; everyone else reads without ever changing the file.
+    const bool mayWrite = lock == SaveLock::State::Held;
+    Connection db;
+    int rc = Open(path_, mayWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, db, options_.vfs);
+    prefsfile::Contents contents;
+    if (rc == SQLITE_OK) {
+        // Until the file has proved readable nothing may change it, and closing the last
+        // connection would otherwise fold a write-ahead log back into the main file.
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+        contents = prefsfile::Read(db.get());
+    } else {
+        contents.status = IsDamage(rc) ? Status::Damaged : Status::Unavailable;
+        contents.code = rc;
+        contents.reason = Describe(db.get(), rc);
+    }
+    // A folder we cannot write to (no log beside the file) may still read the file on its own.
+    if (contents.status == Status::Unavailable && mayWrite) {
+        Connection readOnly;
+        if (Open(path_, SQLITE_OPEN_READONLY, readOnly, options_.vfs) == SQLITE_OK) {
+            sqlite3_db_config(readOnly.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            prefsfile::Contents again = prefsfile::Read(readOnly.get());
+            if (again.status != Status::Unavailable) {
+                contents = std::move(again);
+                db = std::move(readOnly);
+                lock_.Release();
+                lockReason = "the file or its folder is read-only";
+            }
+        }
+    }
+    const bool writing = lock_.Held() && sqlite3_db_readonly(db.get(), "main") == 0;
+    if (lock_.Held() && !writing) lockReason = "the file or its folder is read-only";
+
+    switch (contents.status) {
+        case Status::Unavailable:
+            lock_.Release();
+            db.reset();
+            if (retrying) return Opened::Done;  // still unreadable: stay in memory quietly
+            GoMemoryOnly(fmt::format("Prefs file {} cannot be read right now ({}); it was left untouched, play goes on "
+                                     "in memory and the file is tried again at the next scene change.",
+                                     path_, contents.reason),
+                         true);
+            return Opened::Done;
+        case Status::Damaged: {
+            db.reset();
+            if (lock == SaveLock::State::HeldByOther) {
+                lock_.Release();
+                GoMemoryOnly(fmt::format("Prefs file {} could not be read ({}) and {}; it was left untouched and saved "
+                                         "values are kept in memory only.",
+                                         path_, contents.reason, lockReason),
+                             true);
+                return Opened::Done;
+            }
+            std::string moveFailure;
+            if (!MoveAside(moveFailure)) {
+                lock_.Release();
+                GoMemoryOnly(fmt::format("Prefs file {} could not be read ({}) and could not be moved aside ({}); it "
+                                         "was left untouched and saved values are kept in memory only.",
+                                         path_, contents.reason, moveFailure),
+                             true);
+                return Opened::Done;
+            }
+            std::string restored;
+            // Once per open: a restored copy that fails too must not pull in the next one forever.
+            if (!triedRestore_ && (triedRestore_ = true, RestoreBackup(restored))) {
+                Report(fmt::format("Prefs file {} was damaged ({}); it was moved to {} and {}.", path_, contents.reason,
+                                   movedAsidePath_, restored));
+                lock_.Release();
+                return OpenExisting(retrying);
+            }
+            Report(fmt::format("Prefs file {} could not be read ({}); it was moved to {} and play starts with empty "
+                               "prefs{}.",
+                               path_, contents.reason, movedAsidePath_, restored));
+            lock_.Release();
+            return Opened::Retry;
+        }
+        case Status::Empty:
+        case Status::Read:
+            break;
+    }
+
+    if (retrying) {
+        // What was played from nothing gives way to the real save.
+        queue_.clear();
+        for (auto& [key, queued] : queuedFlags_) queued = false;
+        Report(fmt::format("Prefs file {} can be read again; its values are back and what was played since it could "
+                           "not be read is dropped.",
+                           path_));
+    }
+    values_ = std::move(contents.values);
+    db_ = db.release();
+    std::string reason;
+    if (contents.Newer()) {
+        CloseDb();
+        lock_.Release();
+        mode_ = Mode::ReadOnly;
+        notice_ = "Progress is not saved: the save comes from a newer version of the game.";
+        Report(fmt::format("Prefs file {} was written by a newer version of the game (format {}; this build writes "
+                           "{}); it is opened read-only: its values are loaded, changes are kept in memory only and the "
+                           "file is never replaced.",
+                           path_, contents.version, kSchemaVersion));
+    } else if (!writing) {
+        CloseDb();
+        lock_.Release();
+        mode_ = Mode::ReadOnly;
+        notice_ = lock == SaveLock::State::HeldByOther
+                      ? "Progress is not saved: the game is already open on this save."
+                      : "Progress is not saved: the save cannot be written.";
+        Report(fmt::format("Prefs file {} is opened read-only ({}); its values were loaded but changes are kept in "
+                           "memory only and lost on exit.",
+                           path_, lockReason));
+    } else if (contents.status == Status::Empty && prefsfile::CreateSchema(db_) != SQLITE_OK) {
+        // An empty database (such as a zero-byte file) holds nothing to lose: it is made ours.
+        reason = Describe(db_, sqlite3_extended_errcode(db_));
+        CloseDb();
+        lock_.Release();
+        mode_ = Mode::ReadOnly;
+        notice_ = "Progress is not saved: the save cannot be written.";
+        Report(fmt::format("Prefs file {} cannot be written ({}); changes are kept in memory only.", path_, reason));
+    } else if (!StartSaving(reason)) {
+        CloseDb();
+        lock_.Release();
+        mode_ = Mode::ReadOnly;
+        notice_ = "Progress is not saved: the save cannot be written.";
+        Report(fmt::format("Prefs file {} cannot be written ({}); its values were loaded but changes are kept in "
+                           "memory only and lost on exit.",
+                           path_, reason));
+    }
+    if (!contents.badRows.empty()) {
+        std::string kept = "they stay in the file";
+        if (mode_ == Mode::Saving) {
+            std::string why;
+            kept = prefsfile::SetAside(db_, contents.badRows, why) == SQLITE_OK
+                       ? fmt::format("they were moved to its table {}", prefsfile::kSetAsideTable)
+                       : fmt::format("they stay in the file ({})", why);
+        }
+        Report(fmt::format("Prefs file {}: {} row(s) could not be read and were skipped, every other value is loaded "
+                           "({}): {}.",
+                           path_, contents.badRows.size(), kept, RowsLine(contents.badRows)));
+    }
+    return Opened::Done;
+}
+
+void SqlitePrefsStore::OpenNew(bool retrying) {
+    std::string reason;
     std::error_code ec;
     const fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
-    if (ec) {
-        reason = fmt::format("cannot create folder {}: {}", parent.string(), ec.message());
-        return false;
+    if (ec) reason = fmt::format("cannot create folder {}: {}", parent.string(), ec.message());
+    if (reason.empty() && lock_.Acquire(path_, reason) != SaveLock::State::Held) {
+        // Another copy is creating this very save; its file is the one to keep.
+    } else if (reason.empty()) {
+        Connection db;
+        const int rc = Open(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db, options_.vfs);
+        if (rc != SQLITE_OK) {
+            reason = Describe(db.get(), rc);
+        } else {
+            sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+            db_ = db.release();
+            if (prefsfile::CreateSchema(db_) != SQLITE_OK) reason = Describe(db_, sqlite3_extended_errcode(db_));
+            if (reason.empty()) StartSaving(reason);
+        }
     }
-    const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        reason = Describe(db_, rc);
-        return false;
+    if (reason.empty()) {
+        // A retry that could make the file: what was played in memory is all there is of this
+        // save, so all of it is written.
+        if (retrying) {
+            QueueEverything();
+            Report(fmt::format("Prefs file {} was created; play from now on is saved.", path_));
+        }
+        return;
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    return PrepareWriting(reason) && CreateSchema(reason) && PrepareStatements(reason);
+    CloseDb();
+    lock_.Release();
+    if (retrying) return;
+    GoMemoryOnly(fmt::format("Prefs file {} could not be created ({}); saved values are kept in memory only and lost "
+                             "on exit.",
+                             path_, reason),
+                 false);
+}
+
+bool SqlitePrefsStore::RestoreBackup(std::string& line) {
+    for (const backups::Info& b : backups::List(path_, options_.vfs)) {
+        if (!b.good) continue;
+        std::string reason;
+        if (!backups::CopyInto(b.path, path_, reason, options_.vfs)) {
+            line = fmt::format(" (its backup {} could not be restored: {})", b.path, reason);
+            return false;
+        }
+        restoredBackup_ = b.path;
+        line = fmt::format("the newest good backup, {} (made {}), was restored", b.path, backups::ShowTime(b.madeAt));
+        return true;
+    }
+    return false;
+}
+
+bool SqlitePrefsStore::StartSaving(std::string& reason) {
+    if (!PrepareWriting(reason) || !PrepareStatements(reason)) return false;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // The log is checkpointed by the background connection only: done inside a commit it would
+    // stall that frame for the length of two syncs.
+    sqlite3_wal_hook(db_, &SqlitePrefsStore::OnLogGrew, this);
+    mode_ = Mode::Saving;
+    notice_.clear();
+    unreadFileExists_ = false;
+    try {
+        if (!keeper_) keeper_ = std::make_unique<StoreKeeper>(path_, options_.vfs);
+    } catch (const std::system_error&) {
+        // No thread: checkpoints then happen between scenes and on exit.
+    }
+    nextBackup_ = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(options_.backupIntervalSeconds));
+    return true;
 }
 
 bool SqlitePrefsStore::PrepareWriting(std::string& reason) {
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-        reason = "the file is read-only";
-        return false;
-    }
     std::string mode;
     int rc = RunConstant(db_, "PRAGMA journal_mode=WAL", &mode);
     if (rc != SQLITE_OK) {
@@ -323,27 +347,6 @@ bool SqlitePrefsStore::PrepareWriting(std::string& reason) {
     if (rc != SQLITE_OK) {
         reason = Describe(db_, rc);
         return false;
-    }
-    return true;
-}
-
-bool SqlitePrefsStore::CreateSchema(std::string& reason) {
-    // One transaction, so that a file either has the whole schema and its version or neither.
-    const char* const steps[] = {
-        "BEGIN IMMEDIATE",
-        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
-        "WITHOUT ROWID",
-        "PRAGMA user_version = 1",
-        "COMMIT",
-    };
-    static_assert(kSchemaVersion == 1, "the schema steps write version 1");
-    for (const char* sql : steps) {
-        const int rc = RunConstant(db_, sql);
-        if (rc != SQLITE_OK) {
-            reason = Describe(db_, rc);
-            if (sqlite3_get_autocommit(db_) == 0) RunConstant(db_, "ROLLBACK");
-            return false;
-        }
     }
     return true;
 }
@@ -402,6 +405,15 @@ bool SqlitePrefsStore::MoveAside(std::string& reason) {
     return true;
 }
 
+void SqlitePrefsStore::GoMemoryOnly(std::string line, bool fileExists) {
+    CloseDb();
+    mode_ = Mode::MemoryOnly;
+    unreadFileExists_ = fileExists;
+    notice_ = fileExists ? "Progress is not saved: the save cannot be read right now."
+                         : "Progress is not saved: no save file can be made.";
+    Report(std::move(line));
+}
+
 void SqlitePrefsStore::CloseDb() {
     for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &upsert_, &erase_}) {
         sqlite3_finalize(*s);
@@ -410,6 +422,36 @@ void SqlitePrefsStore::CloseDb() {
     // Every statement is finalized, so the close cannot be refused.
     sqlite3_close(db_);
     db_ = nullptr;
+}
+
+void SqlitePrefsStore::QueueEverything() {
+    for (const auto& [key, value] : values_) OnChanged(key);
+}
+
+void SqlitePrefsStore::OnSceneChange() {
+    if (mode_ == Mode::MemoryOnly && !path_.empty()) {
+        OpenFile(true);
+        return;
+    }
+    if (mode_ != Mode::Saving) return;
+    if (keeper_) {
+        keeper_->WantBackup();
+        keeper_->WantCheckpoint();
+    } else {
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+}
+
+std::string SqlitePrefsStore::SavingNotice() const { return notice_; }
+
+void SqlitePrefsStore::WaitForBackground() {
+    if (keeper_) keeper_->WaitIdle();
+}
+
+int SqlitePrefsStore::OnLogGrew(void* self, sqlite3* /*db*/, const char* /*name*/, int pages) {
+    auto* store = static_cast<SqlitePrefsStore*>(self);
+    if (pages >= store->options_.checkpointPages && store->keeper_) store->keeper_->WantCheckpoint();
+    return SQLITE_OK;
 }
 
 void SqlitePrefsStore::OnChanged(const std::string& key) {
@@ -421,6 +463,9 @@ void SqlitePrefsStore::OnChanged(const std::string& key) {
 }
 
 void SqlitePrefsStore::Commit() {
+    if (keeper_ && keeper_->HasReports()) {
+        for (std::string& line : keeper_->TakeReports()) Report(std::move(line));
+    }
     if (queue_.empty()) return;
     assert(db_ != nullptr);
 
@@ -447,15 +492,15 @@ void SqlitePrefsStore::Commit() {
         rc = bindText(upsert_, 1, key);
         if (rc != SQLITE_OK) break;
         if (const auto* v = std::get_if<int32_t>(&it->second)) {
-            sqlite3_bind_text(upsert_, 2, kTypeInt, -1, SQLITE_STATIC);
+            sqlite3_bind_text(upsert_, 2, prefsfile::kTypeInt, -1, SQLITE_STATIC);
             sqlite3_bind_int(upsert_, 3, *v);
         } else if (const auto* f = std::get_if<float>(&it->second)) {
             uint32_t bits;
             std::memcpy(&bits, f, sizeof bits);
-            sqlite3_bind_text(upsert_, 2, kTypeFloat, -1, SQLITE_STATIC);
+            sqlite3_bind_text(upsert_, 2, prefsfile::kTypeFloat, -1, SQLITE_STATIC);
             sqlite3_bind_int64(upsert_, 3, static_cast<sqlite3_int64>(bits));
         } else {
-            sqlite3_bind_text(upsert_, 2, kTypeString, -1, SQLITE_STATIC);
+            sqlite3_bind_text(upsert_, 2, prefsfile::kTypeString, -1, SQLITE_STATIC);
             rc = bindText(upsert_, 3, std::get<std::string>(it->second));
             if (rc != SQLITE_OK) {
                 sqlite3_clear_bindings(upsert_);
@@ -471,7 +516,7 @@ void SqlitePrefsStore::Commit() {
         if (sqlite3_get_autocommit(db_) == 0) run(rollback_);
         // Every frame retries; one line per run of failures is enough to tell what happened.
         if (!reportedCommitFailure_) {
-            console_->Log(fmt::format(
+            Report(fmt::format(
                 "Prefs file {} could not be saved ({}); the changes stay queued and are retried at "
                 "the next commit.",
                 path_, why));
@@ -482,6 +527,11 @@ void SqlitePrefsStore::Commit() {
     reportedCommitFailure_ = false;
     for (auto* entry : queue_) entry->second = false;
     queue_.clear();
+    if (keeper_ && std::chrono::steady_clock::now() >= nextBackup_) {
+        nextBackup_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(options_.backupIntervalSeconds));
+        keeper_->WantBackup();
+    }
 }
 
 }  // namespace fizz

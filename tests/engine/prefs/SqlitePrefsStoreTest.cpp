@@ -1,4 +1,4 @@
-// Tests of the durable prefs store: a killed process keeps every committed frame, unreadable
+// Tests of the durable prefs store: a killed process keeps every committed frame, damaged
 // files are moved aside whole, values round-trip exactly, and the default location.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -20,56 +20,13 @@
 
 #include "engine/core/Console.h"
 #include "engine/prefs/sqlite/SqlitePrefsStore.h"
+#include "tests/engine/prefs/PrefsTestFiles.h"
 
 namespace fizz {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Garbage() {
-    std::string bytes;
-    uint32_t x = 12345;
-    for (int i = 0; i < 8192; ++i) {
-        x = x * 1664525u + 1013904223u;
-        bytes.push_back(static_cast<char>(x >> 24));
-    }
-    return bytes;
-}
-
-// Builds files the store did not write, through plain SQLite.
-void RunSql(const fs::path& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
-std::string PragmaText(const fs::path& path, const char* pragma) {
-    sqlite3* db = nullptr;
-    std::string result;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW) {
-            result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return result;
-}
+using namespace prefstest;
 
 std::string UtcStamp(std::time_t t) {
     std::tm utc{};
@@ -84,28 +41,6 @@ uint32_t Bits(float f) {
     std::memcpy(&bits, &f, sizeof bits);
     return bits;
 }
-
-class SqlitePrefsStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "fizz-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir_ = name;
-        path_ = dir_ / "prefs.sqlite";
-        console_.AddSink(capture_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::unique_ptr<SqlitePrefsStore> Open(const fs::path& path) {
-        return std::make_unique<SqlitePrefsStore>(path.string(), console_);
-    }
-    std::unique_ptr<SqlitePrefsStore> Open() { return Open(path_); }
-
-    fs::path dir_;
-    fs::path path_;
-    Console console_;
-    std::shared_ptr<CaptureSink> capture_ = std::make_shared<CaptureSink>();
-};
 
 TEST_F(SqlitePrefsStoreTest, EveryFrameCommittedBeforeSigkillSurvivesWhole) {
     // Enough keys per frame that a kill often lands inside a commit.
@@ -277,39 +212,17 @@ struct UnreadableCase {
     const char* reasonFragment;
 };
 
-constexpr const char* kPrefsTable =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
-    "WITHOUT ROWID;";
-
-TEST_F(SqlitePrefsStoreTest, UnreadableFileIsMovedAsideWholeAndPlayStartsEmpty) {
+TEST_F(SqlitePrefsStoreTest, DamagedFileIsMovedAsideWholeAndPlayStartsEmpty) {
     const std::vector<UnreadableCase> cases = {
         {"garbage bytes", [](const fs::path& p) { WriteBytes(p, Garbage()); }, "not a database"},
-        {"newer schema version",
-         [](const fs::path& p) {
-             RunSql(p, fmt::format("{} PRAGMA user_version = 2;", kPrefsTable).c_str());
-         },
-         "schema version 2 is newer"},
         {"another program's database", [](const fs::path& p) { RunSql(p, "CREATE TABLE scores (x);"); },
          "without a prefs schema"},
         {"prefs table missing",
          [](const fs::path& p) { RunSql(p, "CREATE TABLE other (x); PRAGMA user_version = 1;"); },
          "prefs table is missing"},
-        {"int row holding text",
-         [](const fs::path& p) {
-             RunSql(p, fmt::format("{} INSERT INTO prefs VALUES ('gold', 'int', 'lots'); "
-                                   "PRAGMA user_version = 1;",
-                                   kPrefsTable)
-                           .c_str());
-         },
-         "key 'gold'"},
-        {"unknown value type",
-         [](const fs::path& p) {
-             RunSql(p, fmt::format("{} INSERT INTO prefs VALUES ('speed', 'double', 1.5); "
-                                   "PRAGMA user_version = 1;",
-                                   kPrefsTable)
-                           .c_str());
-         },
-         "type 'double'"},
+        {"negative schema version",
+         [](const fs::path& p) { RunSql(p, fmt::format("{} PRAGMA user_version = -3;", kPrefsTable).c_str()); },
+         "unknown schema version -3"},
     };
     for (const UnreadableCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,13 +256,13 @@ TEST_F(SqlitePrefsStoreTest, UnreadableFileIsMovedAsideWholeAndPlayStartsEmpty) 
 
 TEST_F(SqlitePrefsStoreTest, UnreadableFileTakesItsWriteAheadLogAlong) {
     {
-        // A file whose bad row sits only in its log, as a crash would leave it.
+        // A file whose damage (its table gone) sits only in its log, as a crash would leave it.
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         const std::string sql = fmt::format(
-            "PRAGMA journal_mode = WAL; {} PRAGMA user_version = 1; "
-            "INSERT INTO prefs VALUES ('gold', 'float', -1);",
+            "PRAGMA journal_mode = WAL; {} PRAGMA user_version = 1; PRAGMA wal_checkpoint; "
+            "DROP TABLE prefs; CREATE TABLE other (x);",
             kPrefsTable);
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
@@ -361,7 +274,7 @@ TEST_F(SqlitePrefsStoreTest, UnreadableFileTakesItsWriteAheadLogAlong) {
     auto store = Open();
     const std::string moved = store->MovedAsidePath();
     ASSERT_FALSE(moved.empty());
-    EXPECT_TRUE(capture_->Contains("key 'gold'"));
+    EXPECT_TRUE(capture_->Contains("prefs table is missing"));
     EXPECT_EQ(ReadBytes(moved + "-wal"), originalWal);
     EXPECT_TRUE(store->Values().empty());
     store->SetInt("fresh", 1);
