@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Console.h"
@@ -65,10 +66,11 @@ void BM_PrefsFrameCommit(benchmark::State& state) {
 BENCHMARK(BM_PrefsFrameCommit)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // Play as the first restaurant saves: the balance and a few track values change every frame, for
-// 20,000 frames (enough for the log to pass its checkpoint size many times over). The counters
-// give the worst frame, the 99.9th percentile and the frames over 1 ms.
+// 6,000 frames 3 ms apart (a commit writes about one page, so the log passes its checkpoint size
+// of 1,000 pages six times). The counters give the worst frame, the 99.9th percentile, the
+// frames over 1 ms and the log's size at the end (it must not grow without bound).
 void BM_PrefsLongPlayWorstFrame(benchmark::State& state) {
-    constexpr int kFrames = 20000;
+    constexpr int kFrames = 6000;
     for (auto _ : state) {
         state.PauseTiming();
         BenchFolder folder;
@@ -86,8 +88,12 @@ void BM_PrefsLongPlayWorstFrame(benchmark::State& state) {
             if (frame % 11 == 0) store->SetFloat("BurgerProcessorUpgradePrice1", static_cast<float>(frame));
             store->Commit();
             costs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(3));
         }
         state.PauseTiming();
+        std::error_code ec;
+        const auto wal = fs::file_size(folder.File() + "-wal", ec);
+        state.counters["wal_kb"] = ec ? 0.0 : static_cast<double>(wal) / 1024.0;
         store.reset();
         std::sort(costs.begin(), costs.end());
         state.counters["max_us"] = costs.back();

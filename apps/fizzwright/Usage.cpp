@@ -22,6 +22,15 @@ void PrintUsage(std::FILE* to) {
                  "      --autoplay   buy station upgrades as a player would: tap a controller whose arrow\n"
                  "                   shows, then press the panel's buy button\n"
                  "      --frame-times FILE  write each frame's cost as CSV (frame,us,allocs)\n"
+                 "  fizzwright save check FILE\n"
+                 "      Reports every problem of a save (and of its backups) without changing it.\n"
+                 "  fizzwright save export FILE [--to DOC.json]\n"
+                 "      Writes every value of a save as a JSON document (to standard output by default).\n"
+                 "  fizzwright save import FILE --from DOC.json [--overwrite]\n"
+                 "      Makes a save from a document; an existing FILE is replaced only with --overwrite\n"
+                 "      (and then moved aside, not deleted).\n"
+                 "  fizzwright save restore FILE [--backup N]\n"
+                 "      Lists the save's backups, or restores backup N (the save is moved aside first).\n"
                  "  --game PATH names the game.json (or its folder) to use (default: content/game.json).\n");
 }
 

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
     if (command == "validate") return fizz::cli::Validate(args);
     if (command == "simulate") return fizz::cli::Simulate(args);
+    if (command == "save") return fizz::cli::Save(args);
     std::fprintf(stderr, "fizzwright: unknown command \"%s\"\n", command.c_str());
     fizz::cli::PrintUsage();
     return 2;

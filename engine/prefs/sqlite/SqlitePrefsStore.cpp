@@ -18,6 +18,7 @@
 #include "engine/core/Console.h"
 #include "engine/prefs/sqlite/PrefsFile.h"
 #include "engine/prefs/sqlite/SaveBackups.h"
+#include "engine/prefs/sqlite/SaveFiles.h"
 #include "engine/prefs/sqlite/SqliteCalls.h"
 #include "engine/prefs/sqlite/StoreKeeper.h"
 
@@ -32,21 +33,7 @@ namespace {
 // Only another running copy of the game holds the file; waiting longer would stall a frame.
 constexpr int kBusyTimeoutMs = 200;
 
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
-bool Exists(const std::string& path) {
-    std::error_code ec;
-    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
-}
-
-const char* const kSidecars[] = {"-wal", "-shm"};
+using savefiles::Exists;
 
 std::string RowsLine(const std::vector<prefsfile::BadRow>& rows) {
     std::string shown;
@@ -374,35 +361,7 @@ bool SqlitePrefsStore::PrepareStatements(std::string& reason) {
 }
 
 bool SqlitePrefsStore::MoveAside(std::string& reason) {
-    const std::string stem = path_ + ".corrupt-" + UtcStamp();
-    std::string target = stem;
-    const auto taken = [](const std::string& name) {
-        if (Exists(name)) return true;
-        for (const char* s : kSidecars) {
-            if (Exists(name + s)) return true;
-        }
-        return false;
-    };
-    for (int counter = 1; taken(target); ++counter) target = fmt::format("{}-{}", stem, counter);
-
-    std::error_code ec;
-    fs::rename(path_, target, ec);
-    if (ec) {
-        reason = ec.message();
-        return false;
-    }
-    movedAsidePath_ = target;
-    // A log left behind would be replayed into the new file, so it must go with its file.
-    for (const char* s : kSidecars) {
-        if (!Exists(path_ + s)) continue;
-        fs::rename(path_ + s, target + s, ec);
-        if (ec) {
-            reason = fmt::format("the file went to {} but its {} file could not follow: {}", target, s + 1,
-                                 ec.message());
-            return false;
-        }
-    }
-    return true;
+    return savefiles::MoveAside(path_, "corrupt", movedAsidePath_, reason);
 }
 
 void SqlitePrefsStore::GoMemoryOnly(std::string line, bool fileExists) {

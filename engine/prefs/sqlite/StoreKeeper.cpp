@@ -99,7 +99,9 @@ bool StoreKeeper::Connect() {
 }
 
 void StoreKeeper::Checkpoint() {
-    // Passive: copies what it can without ever blocking the game's writes.
+    // Passive: copies what it can without ever blocking the game's writes. The log starts over
+    // (and stops growing) only at a write that finds it wholly copied, so while it is not, every
+    // commit asks again and the next pass copies what that commit added.
     const int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc == SQLITE_OK || IsBusy(rc)) {
         reportedCheckpointFailure_ = false;
