@@ -123,6 +123,11 @@ Made Make(sqlite3* source, const std::string& savePath, std::string& reason, con
         return Made::Failed;
     }
     std::error_code ec;
+    if (copy.values.empty()) {
+        // An empty save has nothing to keep, and would push out a backup that has.
+        RemoveWithJournals(fresh);
+        return Made::Unchanged;
+    }
     if (fs::exists(PathOf(savePath, 1), ec)) {
         const prefsfile::Contents newest = ReadFile(PathOf(savePath, 1), vfs);
         if (newest.status == prefsfile::Contents::Status::Read && prefsfile::SameValues(newest.values, copy.values)) {
