@@ -66,16 +66,7 @@ int BadArguments(const Output& io, const std::string& sub, const std::string& wh
 
 // Reads a save without ever writing it; `db` stays open for further reads.
 prefsfile::Contents ReadOnly(const std::string& file, sqlitecalls::Connection& db, bool fullCheck) {
-    const int rc = sqlitecalls::Open(file, SQLITE_OPEN_READONLY, db);
-    if (rc != SQLITE_OK) {
-        prefsfile::Contents c;
-        c.status = sqlitecalls::IsDamage(rc) ? Status::Damaged : Status::Unavailable;
-        c.reason = sqlitecalls::Describe(db.get(), rc);
-        return c;
-    }
-    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db.get(), 2000);
-    return prefsfile::Read(db.get(), fullCheck);
+    return prefsfile::ReadOnlyFile(file, db, nullptr, fullCheck);
 }
 
 std::vector<json> SetAsideRows(sqlite3* db) {

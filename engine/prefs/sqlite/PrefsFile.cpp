@@ -7,10 +7,15 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace fizz::prefsfile {
 
 using namespace sqlitecalls;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -149,6 +154,32 @@ Contents Read(sqlite3* db, bool fullCheck) {
     if (rc != SQLITE_OK) return FailCall(std::move(c), db, rc);
     c.status = Contents::Status::Read;
     return c;
+}
+
+Contents ReadOnlyFile(const std::string& path, Connection& db, const char* vfs, bool fullCheck) {
+    const auto attempt = [&](bool immutable) {
+        const int rc = immutable ? OpenImmutable(path, db, vfs) : Open(path, SQLITE_OPEN_READONLY, db, vfs);
+        if (rc != SQLITE_OK) {
+            Contents c;
+            c.status = IsDamage(rc) ? Contents::Status::Damaged : Contents::Status::Unavailable;
+            c.code = rc;
+            c.reason = Describe(db.get(), rc);
+            return c;
+        }
+        // A reader never folds the log into the file, even as the last connection.
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(db.get(), 200);
+        return Read(db.get(), fullCheck);
+    };
+    Contents c = attempt(false);
+    if (c.status != Contents::Status::Unavailable || (c.code & 0xff) != SQLITE_CANTOPEN) return c;
+    std::error_code ec;
+    const auto logSize = fs::file_size(path + "-wal", ec);
+    if (!ec && logSize > 0) return c;  // its log holds commits that an immutable read would miss
+    if (access(fs::path(path).parent_path().c_str(), W_OK) == 0) return c;
+    Contents immutable = attempt(true);
+    if (immutable.status == Contents::Status::Unavailable) return c;
+    return immutable;
 }
 
 int CreateSchema(sqlite3* db) {

@@ -54,6 +54,12 @@ struct Contents {
 // instead of the quick one.
 Contents Read(sqlite3* db, bool fullCheck = false);
 
+// Opens `path` read-only and reads it, writing nothing; in a read-only folder, where SQLite
+// cannot make the log's shared memory, a file without a log is read as immutable. `db` stays
+// open (when it could be) for further reads.
+Contents ReadOnlyFile(const std::string& path, sqlitecalls::Connection& db, const char* vfs = nullptr,
+                      bool fullCheck = false);
+
 // Writes the schema and version into an empty database, in one transaction.
 int CreateSchema(sqlite3* db);
 

@@ -55,14 +55,7 @@ bool CopyDatabase(sqlite3* from, const std::string& to, std::string& reason, con
 
 prefsfile::Contents ReadFile(const std::string& path, const char* vfs) {
     Connection db;
-    const int rc = Open(path, SQLITE_OPEN_READONLY, db, vfs);
-    if (rc != SQLITE_OK) {
-        prefsfile::Contents c;
-        c.status = prefsfile::Contents::Status::Unavailable;
-        c.reason = Describe(db.get(), rc);
-        return c;
-    }
-    return prefsfile::Read(db.get());
+    return prefsfile::ReadOnlyFile(path, db, vfs);
 }
 
 bool Usable(const prefsfile::Contents& c, std::string& reason) {

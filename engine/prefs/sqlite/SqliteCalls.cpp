@@ -1,6 +1,8 @@
 // Small wrappers over SQLite's C calls shared by the durable store, its backups and its tools.
 #include "engine/prefs/sqlite/SqliteCalls.h"
 
+#include <fmt/format.h>
+
 namespace fizz::sqlitecalls {
 
 std::string Describe(sqlite3* db, int rc) {
@@ -62,6 +64,22 @@ int Open(const std::string& path, int flags, Connection& out, const char* vfs) {
     // Without SQLITE_OPEN_URI a name is always a file name; the callers pass absolute paths, so
     // ":memory:" cannot be meant either.
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags & ~SQLITE_OPEN_URI, vfs);
+    out.reset(raw);
+    if (raw != nullptr) sqlite3_extended_result_codes(raw, 1);
+    return rc;
+}
+
+int OpenImmutable(const std::string& path, Connection& out, const char* vfs) {
+    // A URI, with every byte that could mean something in one escaped.
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        uri += plain ? std::string(1, static_cast<char>(c)) : fmt::format("%{:02X}", c);
+    }
+    uri += "?immutable=1";
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
     out.reset(raw);
     if (raw != nullptr) sqlite3_extended_result_codes(raw, 1);
     return rc;

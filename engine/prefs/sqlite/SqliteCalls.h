@@ -42,5 +42,9 @@ std::string ColumnString(sqlite3_stmt* stmt, int column);
 // Opens `path` as a plain file name (never as a URI or ":memory:"); the connection is returned
 // even when the open failed, so its message can be read.
 int Open(const std::string& path, int flags, Connection& out, const char* vfs = nullptr);
+// Opens `path` read-only as a file nobody changes while it is open: no lock, no shared memory,
+// and its write-ahead log is not read. Only for a file whose log is absent or empty and whose
+// folder is read-only (so nobody can be writing it), where SQLite cannot open it otherwise.
+int OpenImmutable(const std::string& path, Connection& out, const char* vfs = nullptr);
 
 }  // namespace fizz::sqlitecalls

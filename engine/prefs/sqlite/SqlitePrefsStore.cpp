@@ -84,6 +84,7 @@ SqlitePrefsStore::~SqlitePrefsStore() {
 void SqlitePrefsStore::Report(std::string line) { console_->Log(line); }
 
 void SqlitePrefsStore::OpenFile(bool retrying) {
+    retrying_ = retrying;
     if (Exists(path_)) {
         std::error_code ec;
         if (!fs::is_regular_file(path_, ec)) {
@@ -104,25 +105,24 @@ SqlitePrefsStore::Opened SqlitePrefsStore::OpenExisting(bool retrying) {
     // Only the lock's holder may write; everyone else reads without ever changing the file.
     const bool mayWrite = lock == SaveLock::State::Held;
     Connection db;
-    int rc = Open(path_, mayWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, db, options_.vfs);
     prefsfile::Contents contents;
-    if (rc == SQLITE_OK) {
-        // Until the file has proved readable nothing may change it, and closing the last
-        // connection would otherwise fold a write-ahead log back into the main file.
-        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-        contents = prefsfile::Read(db.get());
-    } else {
-        contents.status = IsDamage(rc) ? Status::Damaged : Status::Unavailable;
-        contents.code = rc;
-        contents.reason = Describe(db.get(), rc);
-    }
-    // A folder we cannot write to (no log beside the file) may still read the file on its own.
-    if (contents.status == Status::Unavailable && mayWrite) {
-        Connection readOnly;
-        if (Open(path_, SQLITE_OPEN_READONLY, readOnly, options_.vfs) == SQLITE_OK) {
-            sqlite3_db_config(readOnly.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            prefsfile::Contents again = prefsfile::Read(readOnly.get());
+    if (mayWrite) {
+        const int rc = Open(path_, SQLITE_OPEN_READWRITE, db, options_.vfs);
+        if (rc == SQLITE_OK) {
+            // Until the file has proved readable nothing may change it, and closing the last
+            // connection would otherwise fold a write-ahead log back into the main file.
+            sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+            contents = prefsfile::Read(db.get());
+        } else {
+            contents.status = IsDamage(rc) ? Status::Damaged : Status::Unavailable;
+            contents.code = rc;
+            contents.reason = Describe(db.get(), rc);
+        }
+        // A folder we cannot write to (no log beside the file) may still read the file on its own.
+        if (contents.status == Status::Unavailable) {
+            Connection readOnly;
+            prefsfile::Contents again = prefsfile::ReadOnlyFile(path_, readOnly, options_.vfs);
             if (again.status != Status::Unavailable) {
                 contents = std::move(again);
                 db = std::move(readOnly);
@@ -130,6 +130,8 @@ SqlitePrefsStore::Opened SqlitePrefsStore::OpenExisting(bool retrying) {
                 lockReason = "the file or its folder is read-only";
             }
         }
+    } else {
+        contents = prefsfile::ReadOnlyFile(path_, db, options_.vfs);
     }
     const bool writing = lock_.Held() && sqlite3_db_readonly(db.get(), "main") == 0;
     if (lock_.Held() && !writing) lockReason = "the file or its folder is read-only";
@@ -370,7 +372,8 @@ void SqlitePrefsStore::GoMemoryOnly(std::string line, bool fileExists) {
     unreadFileExists_ = fileExists;
     notice_ = fileExists ? "Progress is not saved: the save cannot be read right now."
                          : "Progress is not saved: no save file can be made.";
-    Report(std::move(line));
+    // A retry that fails the same way again has nothing new to say.
+    if (!retrying_) Report(std::move(line));
 }
 
 void SqlitePrefsStore::CloseDb() {

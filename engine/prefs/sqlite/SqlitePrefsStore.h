@@ -108,6 +108,7 @@ private:
     // what is in memory (played from nothing), rather than writing over the real save.
     bool unreadFileExists_ = false;
     bool triedRestore_ = false;
+    bool retrying_ = false;  // while an open is a retry at a scene change
     SaveLock lock_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
