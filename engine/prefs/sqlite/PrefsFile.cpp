@@ -125,6 +125,14 @@ Contents Read(sqlite3* db, bool fullCheck) {
         // A missing table or column is a shape this build cannot read; a lock or an I/O error
         // while preparing is not damage.
         if (!IsDamage(rc) && (rc & 0xff) != SQLITE_ERROR) return FailCall(std::move(c), db, rc);
+        // A newer version may have changed the table: that is not damage, and the file is the
+        // player's save as that version left it.
+        if (c.Newer()) {
+            return Fail(std::move(c), Contents::Status::Unavailable, rc,
+                        fmt::format("it was written by a newer version of the game (format {}) in a shape this "
+                                    "build cannot read",
+                                    c.version));
+        }
         return Fail(std::move(c), Contents::Status::Damaged, rc,
                     fmt::format("its prefs table is missing or malformed: {}", Describe(db, rc)));
     }

@@ -228,6 +228,20 @@ TEST_F(SqlitePrefsStoreFaultsTest, NewerFormatIsOpenedReadOnlyAndNeverReplaced) 
         store->Commit();
     }
     EXPECT_EQ(Folder(), before);
+
+    // A newer shape of the table this build cannot read is kept as it is, too.
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    RunSql(path_, "CREATE TABLE settings (name, data); PRAGMA user_version = 3;");
+    const auto newer = Folder();
+    capture_->lines.clear();
+    {
+        auto store = Open();
+        EXPECT_EQ(store->mode(), SqlitePrefsStore::Mode::MemoryOnly);
+        EXPECT_TRUE(capture_->Contains("newer version of the game (format 3)")) << capture_->lines.at(0);
+        store->SetInt("BurgerProcessorLevel1", 1);
+    }
+    EXPECT_EQ(Folder(), newer);
 }
 
 TEST_F(SqlitePrefsStoreFaultsTest, BackupsRotateAtSceneChangesAndSkipUnchangedStates) {
