@@ -150,7 +150,7 @@ bool ClientSession::Step() {
         for (const auto& due : notifications_->TakeDue()) toast_->Push(due.notification.title, due.notification.text, now);
     }
     // While the save cannot be written the player hears it once, and again if the reason changes.
-    if (std::string notice = runtime_->prefs().SavingNotice(); notice != savingNotice_) {
+    if (std::string notice = runtime().prefs().SavingNotice(); notice != savingNotice_) {
         if (!notice.empty()) toast_->Push("Saving", notice, now);
         savingNotice_ = std::move(notice);
     }
