@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/scenefile/GameConfig.h"
+#include "engine/scenefile/JsonFile.h"
 
 namespace fizz {
 
@@ -114,20 +115,10 @@ SceneLoader::SceneLoader(Scene& scene, const TypeRegistry& registry, const GameC
       errors_(errors) {}
 
 bool SceneLoader::ReadJsonFile(const std::string& path, nlohmann::json& out, std::vector<LoadError>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back({path, "", "cannot be read (missing or not readable)"});
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        out = nlohmann::json::parse(buffer.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        errors.push_back({path, "", std::string("is not valid JSON: ") + e.what()});
-        return false;
-    }
-    return true;
+    JsonProblem problem;
+    if (ReadJsonContent(path, out, problem)) return true;
+    errors.push_back({path, problem.pointer, problem.reason});
+    return false;
 }
 
 bool SceneLoader::ReadContentFile(const std::string& path, nlohmann::json& out) {

@@ -1,5 +1,7 @@
 #include "engine/services/RemoteConfig.h"
 
+#include <fmt/format.h>
+
 #include <cassert>
 #include <cmath>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/Console.h"
+#include "engine/scenefile/JsonFile.h"
 #include "engine/services/NetworkReachability.h"
 
 namespace fizz {
@@ -99,13 +102,20 @@ void LocalRemoteConfig::CompleteFetch(TaskCompletion completion) {
     if (network_ && network_->Reachability() == NetworkReachability::NotReachable) return fail("no network");
     if (unlucky) return fail("the server did not answer");
 
-    std::ifstream in(valuesPath_, std::ios::binary);
-    if (!in) {
-        console_.Log("remote config: cannot read the values file '" + valuesPath_ + "'; the fetch fails");
+    std::string text;
+    JsonProblem problem;
+    if (!ReadContentText(valuesPath_, text, problem)) {
+        console_.Log(fmt::format("remote config: cannot read the values file '{}' (it {}); the fetch fails",
+                                 valuesPath_, problem.reason));
         return fail("cannot read the values file");
     }
-    const nlohmann::json values = nlohmann::json::parse(in, nullptr, false);
-    if (values.is_discarded() || !values.is_object()) {
+    nlohmann::json values;
+    if (!ParseJsonText(text, values, problem) && !problem.pointer.empty()) {
+        console_.Log(fmt::format("remote config: the values file '{}': {}: {}; the fetch fails", valuesPath_,
+                                 problem.pointer, problem.reason));
+        return fail("broken values file");
+    }
+    if (!values.is_object()) {
         console_.Log("remote config: the values file '" + valuesPath_ +
                      "' is not a JSON object of key and value; the fetch fails");
         return fail("broken values file");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Console.h"
+#include "engine/scenefile/JsonFile.h"
 
 namespace fizz {
 
@@ -238,8 +239,11 @@ ServicesConfig ParseServicesConfig(const Json& section, Console& console,
                     "; using the defaults");
     }
     if (const auto patch = environment("FIZZ_SERVICES"); patch && !patch->empty()) {
-        const Json parsed = Json::parse(*patch, nullptr, false);
-        if (parsed.is_object()) {
+        Json parsed;
+        JsonProblem problem;
+        if (!ParseJsonText(*patch, parsed, problem) && !problem.pointer.empty()) {
+            console.Log("services: FIZZ_SERVICES: " + problem.pointer + ": " + problem.reason + "; it is ignored");
+        } else if (parsed.is_object()) {
             merged.merge_patch(parsed);
         } else {
             console.Log("services: FIZZ_SERVICES is not a JSON object; it is ignored");

@@ -34,11 +34,12 @@ public:
     void MoneyCollected(int64_t n);
     // Income that appeared at a place in the scene (station payments).
     void MoneyCollected(Transform* pos, int64_t n);
-    // A purchase; callers test affordability first, so the balance may go negative.
+    // A purchase; callers test affordability first, so the balance may go negative. Every sum stays
+    // within the money limit (kMoneyLimit) instead of overflowing.
     void MoneySpend(int64_t n);
 
-    // The saved balance is a 32-bit float; loading truncates it toward zero.
-    static int64_t BalanceFromSaved(float saved);
+    // The saved balance is a 32-bit float; loading truncates it toward zero, within the money limit.
+    static int64_t BalanceFromSaved(double saved);
 
 protected:
     void Awake() override;
@@ -46,6 +47,8 @@ protected:
     void Update() override;
 
 private:
+    // The saved balance as a number, also when it was saved as an integer or a text.
+    double ReadSavedBalance();
     void Apply(int64_t newBalance);
     void RefreshLabel();
 

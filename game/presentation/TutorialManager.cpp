@@ -49,7 +49,8 @@ void TutorialManager::StartTutorial(int index) {
 }
 
 void TutorialManager::ShowTutorial(int index) {
-    if (index < 0 || index >= static_cast<int>(tutorials.size()) || index != currentTutorialIndex + 1) return;
+    // Compared as index - 1: a saved progress may be as large as the integer goes.
+    if (index < 0 || index >= static_cast<int>(tutorials.size()) || index - 1 != currentTutorialIndex) return;
     currentTutorialIndex = index;
     runtime().prefs().SetInt(ProgressKey(), index);
     tutorials[static_cast<size_t>(index)].TutorialIn();

@@ -4,9 +4,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/Runtime.h"
+#include "game/core/SavedValue.h"
 #include "game/core/SceneKeys.h"
 
 namespace fizz {
@@ -36,12 +39,22 @@ UpgradeProcessable::UpgradeProcessable(std::string playerPref,
 void UpgradeProcessable::Load() {
     if (Runtime* rt = Runtime::Current()) {
         PrefsStore& prefs = rt->prefs();
-        Level = prefs.GetInt(levelKey_, 1);
-        revenueAmount = prefs.GetFloat(moneyKey_, static_cast<float>(baseRevenueAmount));
-        workTime = prefs.GetFloat(workKey_, baseWorkTime);
-        starCount = prefs.GetInt(starKey_, 0);
-        upgradePrice = prefs.GetFloat(priceKey_, static_cast<float>(basePrice));
-        customerTime = prefs.GetFloat(customerKey_, baseCustomerWorkTime);
+        // A damaged or edited save must not overflow the next purchase, pay the player for buying,
+        // or leave a station waiting for a not-a-number time: every value is kept within its range.
+        const char* what = "Upgrade track";
+        const float basePriceF = static_cast<float>(basePrice);
+        const float baseRevenueF = static_cast<float>(baseRevenueAmount);
+        Level = SaneSavedInt(what, levelKey_, prefs.GetInt(levelKey_, 1), 1, std::max(1, data->MaxLevel));
+        revenueAmount = SaneSavedFloat(what, moneyKey_, prefs.GetFloat(moneyKey_, baseRevenueF), 0.0f,
+                                       kMoneyLimitFloat, baseRevenueF);
+        workTime = SaneSavedFloat(what, workKey_, prefs.GetFloat(workKey_, baseWorkTime), 0.0f,
+                                  std::max(kLongestProcessSeconds, baseWorkTime), baseWorkTime);
+        starCount = SaneSavedInt(what, starKey_, prefs.GetInt(starKey_, 0), 0,
+                                 static_cast<int32_t>(std::min<size_t>(data->StarPositions.size(), INT32_MAX)));
+        upgradePrice = SaneSavedFloat(what, priceKey_, prefs.GetFloat(priceKey_, basePriceF), 0.0f,
+                                      kMoneyLimitFloat, basePriceF);
+        customerTime = SaneSavedFloat(what, customerKey_, prefs.GetFloat(customerKey_, baseCustomerWorkTime), 0.0f,
+                                      std::max(kLongestProcessSeconds, baseCustomerWorkTime), baseCustomerWorkTime);
     } else {
         Level = 1;
         revenueAmount = static_cast<float>(baseRevenueAmount);
@@ -83,7 +96,7 @@ float UpgradeProcessable::Factor(const std::vector<float>& factors, const char* 
 }
 
 void UpgradeProcessable::Upgrade() {
-    Level = Level + 1;
+    if (Level < INT32_MAX) Level = Level + 1;
     OnLevelChanged.Raise();
 
     upgradePrice = GetCeilingValue(upgradePrice *
@@ -102,16 +115,25 @@ void UpgradeProcessable::Upgrade() {
 
     for (int32_t position : data->StarPositions) {
         if (position != Level) continue;
-        starCount = starCount + 1;
+        if (starCount < INT32_MAX) starCount = starCount + 1;
         OnStarChanged.Raise();
     }
 
+    KeepMoneyInRange();
     Save();
+}
+
+void UpgradeProcessable::KeepMoneyInRange() {
+    // Products of factors saturate at the money limit, where a price still converts to the wallet's
+    // integer and a revenue times the income multiplier still pays a whole amount.
+    if (upgradePrice > kMoneyLimitFloat) upgradePrice = kMoneyLimitFloat;
+    if (revenueAmount > kMoneyLimitFloat) revenueAmount = kMoneyLimitFloat;
 }
 
 void UpgradeProcessable::ProfitUpgrade(float multiplier) {
     // Only the whole part counts: 1.5 leaves the revenue as it is, 2.9 doubles it.
     revenueAmount = std::trunc(multiplier) * revenueAmount;
+    KeepMoneyInRange();
     Save();
 }
 

@@ -53,12 +53,16 @@ public:
     // Progress toward the next star, 0 to 1.
     float SliderFillAmount() const;
 
+    // The longest saved process time taken as it is (unless the designers' base time is longer).
+    static constexpr float kLongestProcessSeconds = 3600.0f;
+
     static float GetCeilingValue(float t);
     static float GetCeilingValueFloat(float t);
 
 private:
     void Load();
     float Factor(const std::vector<float>& factors, const char* what) const;
+    void KeepMoneyInRange();
 
     int32_t baseRevenueAmount = 0;
     int32_t basePrice = 0;

@@ -3,13 +3,15 @@
 
 #include "engine/core/Runtime.h"
 #include "game/core/EventManager.h"
+#include "game/core/SavedValue.h"
 #include "game/core/SceneKeys.h"
 
 namespace fizz {
 
 CustomerUpgradeData::CustomerUpgradeData(std::string key)
     : speed(baseSpeed), prefKey(std::move(key)), savedKey_(SceneKey(speedTag)) {
-    if (Runtime* rt = Runtime::Current()) speed = rt->prefs().GetFloat(savedKey_, baseSpeed);
+    if (Runtime* rt = Runtime::Current())
+        speed = SaneSavedSpeed("customer", savedKey_, rt->prefs().GetFloat(savedKey_, baseSpeed), baseSpeed);
 }
 
 std::shared_ptr<CustomerUpgradeData> CustomerUpgradeData::Create(std::string prefKey) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Runtime.h"
 #include "game/core/EventManager.h"
+#include "game/core/SavedValue.h"
 #include "game/core/SceneKeys.h"
 
 namespace fizz {
@@ -21,15 +22,9 @@ WorkerUpgradeData::WorkerUpgradeData(std::string key, NavMeshAgent* navAgent)
         rt->console().Log(
             "WorkerUpgradeData: no EventManager in the scene, so worker speed upgrades are not heard");
     }
-    float loaded = rt ? rt->prefs().GetFloat(savedKey_, baseSpeed) : baseSpeed;
     // A damaged save must not hand the agent a speed that walks it to not-a-number positions.
-    if (!std::isfinite(loaded) || loaded < 0.0f) {
-        if (rt)
-            rt->console().Log(fmt::format("Saved worker speed {} = {} is not a speed; using {}", savedKey_,
-                                          loaded, baseSpeed));
-        loaded = baseSpeed;
-    }
-    speed = loaded;
+    const float loaded = rt ? rt->prefs().GetFloat(savedKey_, baseSpeed) : baseSpeed;
+    speed = SaneSavedSpeed("worker", savedKey_, loaded, baseSpeed);
     if (NavMeshAgent* a = agent.get()) a->speed = speed;
 }
 

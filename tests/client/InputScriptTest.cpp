@@ -37,7 +37,11 @@ TEST(InputScript, BrokenScriptsReportEveryProblem) {
         {"[", {"s.json: /: not valid JSON"}},
         {R"({"taps": []})", {"s.json: /events: expected an array of events"}},
         {R"({"events": [{"tap": [1, 2]}]})", {"s.json: /events/0: needs \"at\" (seconds) or \"frame\""}},
-        {R"({"events": [{"at": -1, "tap": [1, 2]}]})", {"s.json: /events/0/at: expected seconds >= 0"}},
+        {R"({"events": [{"at": -1, "tap": [1, 2]}]})", {"s.json: /events/0/at: expected seconds from 0 to 10000000"}},
+        // Beyond any frame number, and beyond a float: refused, never converted.
+        {R"({"events": [{"at": 1e300, "tap": [1, 2]}]})", {"s.json: /events/0/at: expected seconds from 0 to 10000000"}},
+        {R"({"events": [{"at": 1, "tap": [1e300, 2]}]})", {"s.json: /events/0/tap: expected [x, y] in pixels"}},
+        {R"({"events": [{"at": 1e400, "tap": [1, 2]}]})", {"s.json: /events/0/at: the number 1e400 is beyond the range of a double"}},
         {R"({"events": [{"at": 1, "tap": [1, 2], "key": "A"}]})", {"s.json: /events/0: needs exactly one of \"tap\", \"press\" or \"key\""}},
         {R"({"events": [{"at": 1, "key": "F13"}, {"frame": 2.5, "tap": "here"}]})",
          {"s.json: /events/0/key: expected a key name such as \"Space\" or \"D\"", "s.json: /events/1/frame: expected a frame number >= 0",

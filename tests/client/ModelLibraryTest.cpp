@@ -27,6 +27,9 @@ TEST(ModelLibrary, BrokenModelsNameTheFilePointerAndReason) {
         {R"({"parts": [{"shape": "box", "size": [1, 2]}]})", "m.json: /parts/0/size: expected [x, y, z]"},
         {R"({"parts": [{"shape": "box", "color": "#12345"}]})", "m.json: /parts/0/color: expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)]"},
         {R"({"parts": [{"shape": "box", "colour": "#123456"}]})", "m.json: /parts/0/colour: unknown field"},
+        {R"({"parts": [{"shape": "box", "size": [1, 1e39, 1]}]})", "m.json: /parts/0/size: expected [x, y, z]"},
+        {R"({"parts": [{"shape": "box", "size": [1, -1e999, 1]}]})",
+         "m.json: /parts/0/size/1: the number -1e999 is beyond the range of a double"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -3,13 +3,17 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "apps/client/render/JsonErrors.h"
+#include "engine/scenefile/JsonFile.h"
 
 namespace fizz::client {
+
+namespace {
+// The latest moment a script may name: the longest run the command line allows.
+constexpr double kLatestSeconds = 10000000.0;
+}  // namespace
 
 fizz::Key KeyByName(const std::string& name) {
     if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
@@ -48,8 +52,9 @@ bool InputScript::Parse(const std::string& file, const std::string& text, double
                 event.frame = e["frame"].get<long>();
         } else if (e.contains("at")) {
             const json& t = e["at"];
-            if (!t.is_number() || t.get<double>() < 0 || !std::isfinite(t.get<double>())) {
-                report.Fail(at + "/at", "expected seconds >= 0");
+            // Bounded like a run's length, so the frame number always fits its integer.
+            if (!t.is_number() || !(t.get<double>() >= 0 && t.get<double>() <= kLatestSeconds)) {
+                report.Fail(at + "/at", "expected seconds from 0 to 10000000");
             } else {
                 // The frame whose end time first reaches the moment (frame 0 ends at 1/fps).
                 event.frame =
@@ -67,7 +72,7 @@ bool InputScript::Parse(const std::string& file, const std::string& text, double
         if (e.contains("tap")) {
             const json& p = e["tap"];
             event.kind = ScriptEvent::Kind::Tap;
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+            if (!p.is_array() || p.size() != 2 || !IsFloatNumber(p[0]) || !IsFloatNumber(p[1]))
                 report.Fail(at + "/tap", "expected [x, y] in pixels");
             else
                 event.point = {p[0].get<float>(), p[1].get<float>()};
@@ -92,14 +97,13 @@ bool InputScript::Parse(const std::string& file, const std::string& text, double
 
 bool InputScript::Load(const std::string& path, double framesPerSecond, InputScript& out,
                        std::vector<std::string>& errors) {
-    std::ifstream in(path);
-    if (!in) {
-        errors.push_back(fmt::format("{}: cannot be read", path));
+    std::string text;
+    JsonProblem problem;
+    if (!ReadContentText(path, text, problem)) {
+        errors.push_back(fmt::format("{}: {}", path, problem.reason));
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(path, text.str(), framesPerSecond, out, errors);
+    return Parse(path, text, framesPerSecond, out, errors);
 }
 
 std::vector<const ScriptEvent*> InputScript::EventsAt(long frame) const {

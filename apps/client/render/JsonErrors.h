@@ -4,11 +4,20 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/scenefile/JsonFile.h"
+
 namespace fizz::client {
+
+// A JSON number a 32-bit float holds (converting a larger one is undefined).
+inline bool IsFloatNumber(const nlohmann::json& v) {
+    return v.is_number() && std::fabs(v.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
 
 class JsonErrors {
 public:
@@ -23,9 +32,11 @@ public:
     // Parses `text` into `doc`; false with one line when it is not JSON or not an object holding
     // an array named `list`.
     bool ParseWithList(const std::string& text, const char* list, nlohmann::json& doc) {
-        doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded()) {
-            Fail("/", "not valid JSON");
+        JsonProblem problem;
+        if (!ParseJsonText(text, doc, problem)) {
+            // A syntax error keeps its short form; a number out of range or too deep a nesting
+            // names its place.
+            Fail(problem.pointer, problem.pointer.empty() ? "not valid JSON" : problem.reason);
             return false;
         }
         if (!doc.is_object() || !doc.contains(list) || !doc[list].is_array()) {

@@ -18,7 +18,7 @@ using nlohmann::json;
 bool ReadVec3(const json& v, glm::vec3& out) {
     if (!v.is_array() || v.size() != 3) return false;
     for (size_t i = 0; i < 3; ++i) {
-        if (!v[i].is_number()) return false;
+        if (!IsFloatNumber(v[i])) return false;
         out[static_cast<glm::length_t>(i)] = v[i].get<float>();
     }
     return true;
@@ -29,7 +29,7 @@ bool ReadColor(const json& v, glm::vec4& out) {
     if (!v.is_array() || v.size() < 3 || v.size() > 4) return false;
     glm::vec4 c{1.0f};
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return false;
+        if (!IsFloatNumber(v[i])) return false;
         c[static_cast<glm::length_t>(i)] = v[i].get<float>();
     }
     out = c;
@@ -85,7 +85,7 @@ bool ModelLibrary::Parse(const std::string& file, const std::string& text, Model
     if (!report.ParseWithList(text, "parts", doc)) return false;
     Model model;
     if (doc.contains("shadowRadius")) {
-        if (doc["shadowRadius"].is_number())
+        if (IsFloatNumber(doc["shadowRadius"]))
             model.shadowRadius = doc["shadowRadius"].get<float>();
         else
             report.Fail("/shadowRadius", "expected a number");
@@ -137,7 +137,7 @@ bool ModelLibrary::Parse(const std::string& file, const std::string& text, Model
 }
 
 void ModelLibrary::LoadFolder(const std::string& folder, std::vector<std::string>& errors) {
-    ForEachJsonFile(folder, [&](const std::string& path, const std::string& name, const std::string& text) {
+    ForEachJsonFile(folder, errors, [&](const std::string& path, const std::string& name, const std::string& text) {
         Model model;
         if (Parse(path, text, model, errors)) models_[name] = std::move(model);
     });

@@ -12,7 +12,7 @@ namespace fizz::client {
 namespace {
 
 bool ReadVec2(const nlohmann::json& v, glm::vec2& out) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+    if (!v.is_array() || v.size() != 2 || !IsFloatNumber(v[0]) || !IsFloatNumber(v[1])) return false;
     out = {v[0].get<float>(), v[1].get<float>()};
     return true;
 }
@@ -39,7 +39,7 @@ bool SpriteLibrary::Parse(const std::string& file, const std::string& text, Spri
         if (!s.contains("size") || !ReadVec2(s["size"], shape.size))
             report.Fail(at + "/size", "expected [width, height] in 0..1");
         if (s.contains("corner")) {
-            if (s["corner"].is_number())
+            if (IsFloatNumber(s["corner"]))
                 shape.corner = s["corner"].get<float>();
             else
                 report.Fail(at + "/corner", "expected a number");
@@ -56,7 +56,7 @@ bool SpriteLibrary::Parse(const std::string& file, const std::string& text, Spri
 }
 
 void SpriteLibrary::LoadFolder(const std::string& folder, std::vector<std::string>& errors) {
-    ForEachJsonFile(folder, [&](const std::string& path, const std::string& name, const std::string& text) {
+    ForEachJsonFile(folder, errors, [&](const std::string& path, const std::string& name, const std::string& text) {
         Sprite sprite;
         if (Parse(path, text, sprite, errors)) sprites_[name] = std::move(sprite);
     });

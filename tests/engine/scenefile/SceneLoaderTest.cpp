@@ -57,6 +57,8 @@ protected:
         // A valid asset outside assets/: a name climbing out of the folder must not reach it.
         content.Write("secret.json", R"({"type": "ProbeData", "fields": {"value": 1}})");
         content.Write("templates/inner.json", R"({"behaviours": [{"type": "Nope"}]})");
+        content.Write("assets/huge.json", R"({"type": "ProbeData", "fields": {"value": 1e400}})");
+        content.Write("templates/huge.json", R"({"behaviours": [{"type": "Probe", "fields": {"ratio": -2e308}}]})");
     }
     // A runtime over a game whose scene list is exactly these files.
     std::unique_ptr<Runtime> MakeRuntime(const std::vector<std::string>& scenes) {
@@ -125,6 +127,13 @@ TEST_F(SceneLoaderTest, EachErrorNamesTheFileThePointerAndTheReason) {
          probe + "/ratio: number out of range"},
         {"integer out of range", ProbeScene(R"({"count": 3000000000})"),
          probe + "/count: integer out of range"},
+        // Beyond what a double holds: a load error at the number, in the scene and in the files it names.
+        {"number beyond a double", ProbeScene(R"({"count": 1, "list": [1, 2e400]})"),
+         probe + "/list/1: the number 2e400 is beyond the range of a double"},
+        {"asset file with a number beyond a double", ProbeScene(R"({"count": 1, "data": "asset:huge"})"),
+         "@assets/huge.json: /fields/value: the number 1e400 is beyond the range of a double"},
+        {"template file with a number beyond a double", ProbeScene(R"({"count": 1, "spawn": "template:huge"})"),
+         "@templates/huge.json: /behaviours/0/fields/ratio: the number -2e308 is beyond the range of a double"},
         {"fill amount above 1",
          R"({"objects": [{"behaviours": [{"type": "Image", "fields": {"fillAmount": 1.5}}]}]})",
          "/objects/0/behaviours/0/fields/fillAmount: 1.5 is outside 0 to 1"},

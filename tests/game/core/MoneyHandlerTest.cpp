@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -13,6 +15,7 @@
 #include "game/GameTypes.h"
 #include "game/core/EventManager.h"
 #include "game/core/MoneyHandler.h"
+#include "game/core/SavedValue.h"
 #include "tests/support/SceneFixture.h"
 
 namespace fizz {
@@ -71,6 +74,7 @@ struct GameRun {
         options.prefs = std::move(store);
         options.registerTypes = RegisterTestTypes;
         rt = std::make_unique<Runtime>(options);
+        rt->console().AddSink(console);
         ok = rt->LoadSceneFromJson(WalletScene(startingAmount), "wallet.json", nullptr, number);
         wallet = MoneyHandler::Instance();
     }
@@ -78,6 +82,7 @@ struct GameRun {
     const std::string& label() const {
         return test::Find<Label>(*rt, "label")->text;
     }
+    std::shared_ptr<CaptureSink> console = std::make_shared<CaptureSink>();
     std::unique_ptr<Runtime> rt;
     MoneyHandler* wallet = nullptr;
     bool ok = false;
@@ -152,8 +157,8 @@ TEST(Wallet, BalanceComesBackThroughTheSavedFloat) {
     const Case cases[] = {
         {2.9f, 2},
         {-7.9f, -7},
-        {1.0e30f, std::numeric_limits<int64_t>::max()},
-        {-1.0e30f, std::numeric_limits<int64_t>::min()},
+        {1.0e30f, kMoneyLimit},
+        {-1.0e30f, -kMoneyLimit},
         {std::nanf(""), 0},
     };
     for (const Case& c : cases) {
@@ -163,6 +168,68 @@ TEST(Wallet, BalanceComesBackThroughTheSavedFloat) {
         GameRun run(s, 3, log);
         EXPECT_EQ(run.wallet->Money(), c.balance) << c.saved;
     }
+}
+
+// A damaged or edited save: every value is read within the money limit, with one line saying so,
+// and a balance saved under another type is read rather than reset.
+TEST(Wallet, ASavedBalanceOutOfRangeOrOfAnotherTypeIsReadSanely) {
+    struct Case {
+        const char* name;
+        PrefsValue saved;
+        int64_t balance;
+        const char* line;  // what the console says (empty: nothing)
+    };
+    const Case cases[] = {
+        {"a float beyond the 64-bit range", 3.0e19f, kMoneyLimit, "MoneyReal3 = 3e+19 is out of range; using 1000000000000000000"},
+        {"just below the 64-bit limit", 9.2e18f, kMoneyLimit, "is out of range"},
+        {"far below", -1.0e38f, -kMoneyLimit, "is out of range"},
+        {"an ordinary float", 1500.75f, 1500, ""},
+        {"an integer", int32_t{123456}, 123456, "MoneyReal3 was saved as an integer; read as 123456"},
+        {"a negative integer", int32_t{-40}, -40, "saved as an integer"},
+        {"a number as text", std::string("2500.5"), 2500, "saved as the text \"2500.5\"; read as 2500.5"},
+        {"text beyond the limit", std::string("1e30"), kMoneyLimit, "is out of range"},
+        {"text that is no number", std::string("lots"), 0, "not a number; it reads as 0"},
+        {"not a number", std::nanf(""), 0, "is not a number; it reads as 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = std::make_shared<MemoryPrefsStore>();
+        std::visit([&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int32_t>) store->SetInt("MoneyReal3", v);
+            else if constexpr (std::is_same_v<T, float>) store->SetFloat("MoneyReal3", v);
+            else store->SetString("MoneyReal3", v);
+        }, c.saved);
+        store->SetInt("FirstTimeMoney13", 1);
+        Log log;
+        GameRun run(store, 3, log);
+        EXPECT_EQ(run.wallet->Money(), c.balance);
+        if (*c.line) EXPECT_TRUE(run.console->Contains(c.line)) << ::testing::PrintToString(run.console->lines);
+        else EXPECT_TRUE(run.console->lines.empty()) << ::testing::PrintToString(run.console->lines);
+    }
+}
+
+// With the balance at its limit, collects and spends of any size saturate: no overflow (a release
+// build used to save a balance near -9.2e18 after one more collect).
+TEST(Wallet, SumsSaturateAtTheMoneyLimit) {
+    Log log;
+    auto store = std::make_shared<MemoryPrefsStore>();
+    store->SetFloat("MoneyReal1", 1.0e30f);
+    store->SetInt("FirstTimeMoney11", 1);
+    GameRun run(store, 1, log);
+    Transform* where = &run.rt->activeScene()->FindByFileId("label")->transform();
+    run.wallet->MoneyCollected(where, std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(run.wallet->Money(), kMoneyLimit);
+    EXPECT_GT(store->GetFloat("MoneyReal1", 0.0f), 9.9e17f);
+    run.wallet->MoneySpend(std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(run.wallet->Money(), kMoneyLimit);
+    run.wallet->MoneySpend(std::numeric_limits<int64_t>::max());
+    run.wallet->MoneySpend(std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(run.wallet->Money(), -kMoneyLimit);
+    run.wallet->MoneyCollected(std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(run.wallet->Money(), -kMoneyLimit);
+    run.wallet->MoneyCollected(kMoneyLimit + 5);
+    EXPECT_EQ(run.wallet->Money(), 0);
 }
 
 TEST(Wallet, SpaceKeyGrantsTheDebugAmountOnce) {

@@ -181,6 +181,7 @@ TEST_F(TutorialTest, SceneStartRevealsEveryShownStepAgainWithoutRunningIt) {
         {"progress 2", 2, 2, "1110"},
         {"progress beyond a shortened list reveals the steps that exist", 9, 9, "1111"},
         {"a value the game never writes reads as none", -7, -1, "0000"},
+        {"the largest integer is past every step", INT32_MAX, INT32_MAX, "1111"},
     };
     for (const RestoreCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,6 +196,11 @@ TEST_F(TutorialTest, SceneStartRevealsEveryShownStepAgainWithoutRunningIt) {
         EXPECT_FALSE(Active("pop"));  // animated objects keep their scene state
         EXPECT_FLOAT_EQ(rt->activeScene()->FindByFileId("pop")->transform().localScale().x, 0.5f);
         EXPECT_EQ(Saved(), c.saved);  // the restore writes nothing
+        // Asking for the first step afterwards shows it only when none was shown (and the largest
+        // saved progress does not overflow the comparison).
+        Manager().StartTutorial(0);
+        Advance(0.12f);
+        EXPECT_EQ(Manager().currentTutorialIndex, c.expectedIndex == -1 ? 0 : c.expectedIndex);
     }
 }
 

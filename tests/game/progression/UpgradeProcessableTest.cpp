@@ -2,6 +2,9 @@
 // stars and callbacks, the profit and speed upgrades, the star slider, and short designer arrays.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +224,64 @@ TEST_F(UpgradeTrack, ShortFactorArraysUseTheirLastEntryAndSaySo) {
     track.Upgrade();  // star count 1: past the price array too
     EXPECT_EQ(track.upgradePrice, 400.0f);
     EXPECT_TRUE(sink->Contains("Upgrade track BurgerProcessor"));
+}
+
+// A damaged or edited save: each value is kept within its range with one console line, so no
+// purchase overflows, pays the player or leaves a station waiting for a not-a-number time.
+TEST_F(UpgradeTrack, SavedValuesOutOfRangeReadAsTheNearestSaneValue) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::nanf("");
+    struct Row {
+        const char* key;
+        PrefsValue saved;
+        float expected;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"Level2", int32_t{INT32_MAX}, 15, "BurgerProcessorLevel2 = 2147483647 is out of range; using 15"},
+        {"Level2", int32_t{0}, 1, "using 1"},
+        {"Level2", int32_t{7}, 7, ""},
+        {"StarCount2", int32_t{-3}, 0, "BurgerProcessorStarCount2 = -3 is out of range; using 0"},
+        {"StarCount2", int32_t{INT32_MAX}, 2, "using 2"},
+        {"UpgradePrice2", -500.0f, 0.0f, "BurgerProcessorUpgradePrice2 = -500 is out of range; using 0"},
+        {"UpgradePrice2", nan, 100.0f, "BurgerProcessorUpgradePrice2 = nan is out of range; using 100"},
+        {"UpgradePrice2", inf, 1e18f, "using 1e+18"},
+        {"MoneyUpgrade2", 3.0e19f, 1e18f, "BurgerProcessorMoneyUpgrade2 = 3e+19 is out of range"},
+        {"MoneyUpgrade2", nan, 50.0f, "using 50"},
+        {"MoneyUpgrade2", -1.0f, 0.0f, "using 0"},
+        {"WorkSpeed2", nan, 2.0f, "BurgerProcessorWorkSpeed2 = nan is out of range; using 2"},
+        {"WorkSpeed2", -4.0f, 0.0f, "using 0"},
+        {"WorkSpeed2", 1.0e30f, 3600.0f, "using 3600"},
+        {"customerTime2", nan, 3.0f, "BurgerProcessorcustomerTime2 = nan is out of range; using 3"},
+        {"customerTime2", 0.25f, 0.25f, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.key) + " " + ::testing::PrintToString(r.line));
+        store = std::make_shared<MemoryPrefsStore>();
+        const std::string key = std::string("BurgerProcessor") + r.key;
+        if (const auto* i = std::get_if<int32_t>(&r.saved)) store->SetInt(key, *i);
+        else store->SetFloat(key, std::get<float>(r.saved));
+        StartScene(2);
+        auto sink = std::make_shared<CaptureSink>();
+        rt->console().AddSink(sink);
+        UpgradeProcessable track("BurgerProcessor", {}, data);
+        const std::string tag = r.key;
+        const float read = tag == "Level2"          ? static_cast<float>(track.Level.get())
+                           : tag == "StarCount2"    ? static_cast<float>(track.starCount.get())
+                           : tag == "UpgradePrice2" ? track.upgradePrice.get()
+                           : tag == "MoneyUpgrade2" ? track.revenueAmount.get()
+                           : tag == "WorkSpeed2"    ? track.workTime.get()
+                                                    : track.customerTime.get();
+        EXPECT_EQ(read, r.expected);
+        if (*r.line) EXPECT_TRUE(sink->Contains(r.line)) << ::testing::PrintToString(sink->lines);
+        else EXPECT_TRUE(sink->lines.empty()) << ::testing::PrintToString(sink->lines);
+        // The sane value is what is saved again, and one more level-up stays in range.
+        track.Upgrade();
+        EXPECT_GE(track.upgradePrice, 0.0f);
+        EXPECT_LE(track.upgradePrice, 1e18f);
+        EXPECT_LE(track.revenueAmount, 1e18f);
+        EXPECT_FALSE(std::isnan(track.workTime.get()));
+    }
 }
 
 // Holds a track's designer records the way a station kind's controller does.

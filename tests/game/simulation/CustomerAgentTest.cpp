@@ -3,6 +3,9 @@
 // speed record kept per restaurant, and a burger table with no worker.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -193,6 +196,15 @@ TEST_F(CustomerAgentTest, TheSpeedRecordRaisesTheStoredSpeedWhileExistingCustome
     Load(nobody);
     EventManager::Instance()->UpgradeCustomerSpeed();
     EXPECT_EQ(prefs->GetFloat("SpeedCustomerAI1", 0.0f), 14.0f) << "with no customer the stored speed stays";
+}
+
+TEST_F(CustomerAgentTest, ADamagedStoredSpeedReadsAsTheBaseSpeedOrTheFastest) {
+    const std::pair<float, float> cases[] = {{std::nanf(""), 9.0f}, {-1.0f, 9.0f}, {1.0e30f, 200.0f}, {30.0f, 30.0f}};
+    for (const auto& [saved, speed] : cases) {
+        prefs->SetFloat("SpeedCustomerAI1", saved);
+        Load();
+        EXPECT_EQ(First().agent->speed, speed) << saved;
+    }
 }
 
 // With no worker in the restaurant, a burger table serves one customer and then stays dirty; the

@@ -311,7 +311,7 @@ TEST_F(WorkerTest, SavedSpeedIsLoadedAndADamagedOneFallsBackToTheBase) {
         bool reported;
     };
     for (const Case c : {Case{20.0f, 20.0f, false}, Case{std::nanf(""), 8.0f, true},
-                         Case{INFINITY, 8.0f, true}, Case{-3.0f, 8.0f, true}}) {
+                         Case{INFINITY, 8.0f, true}, Case{-3.0f, 8.0f, true}, Case{1.0e30f, 200.0f, false}}) {
         prefs->SetFloat("SpeedWorkerAI1", c.saved);
         console->lines.clear();
         json objects = Restaurant({});
