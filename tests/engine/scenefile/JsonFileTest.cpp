@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/core/Runtime.h"
 #include "tests/engine/scenefile/ContentFolder.h"
 
 namespace fizz {
@@ -81,6 +82,21 @@ TEST(JsonFile, OnlyRegularFilesWithinTheLimitAreRead) {
     JsonProblem problem;
     ASSERT_TRUE(ReadJsonContent(folder.root() + "/small.json", doc, problem, 1000));
     EXPECT_EQ(doc["x"], 1);
+}
+
+// game.json used to abort the program on such a number: only syntax errors were caught.
+TEST(JsonFile, GameJsonWithANumberBeyondADoubleIsALoadErrorAtItsPointer) {
+    testing::ContentFolder folder;
+    folder.Write("game.json", R"({"scenes": ["a.json"], "services": {"ads": {"revenue": 1e400}}})");
+    RuntimeOptions options;
+    options.contentRoot = folder.root();
+    Runtime runtime(options);
+    auto sink = std::make_shared<CaptureSink>();
+    runtime.console().AddSink(sink);
+    EXPECT_FALSE(runtime.LoadGameConfig());
+    EXPECT_EQ(sink->lines, std::vector<std::string>{folder.root() +
+                                                    "/game.json: /services/ads/revenue: the number 1e400 is beyond "
+                                                    "the range of a double"});
 }
 
 }  // namespace

@@ -88,11 +88,20 @@ TEST_F(LocalRemoteConfigTest, AFailedFetchKeepsTheActiveValues) {
          "broken values file", "is not a JSON object of key and value"},
         {"values file not an object", [&] { test::WriteText(valuesPath, "[45]"); }, "broken values file",
          "is not a JSON object of key and value"},
+        {"a value beyond a double", [&] { test::WriteText(valuesPath, R"({"interTimer": 1e400})"); },
+         "broken values file", "/interTimer: the number 1e400 is beyond the range of a double"},
+        {"values file is a folder",
+         [&] {
+             std::filesystem::remove(valuesPath);
+             std::filesystem::create_directory(valuesPath);
+         },
+         "cannot read the values file", "(it is a folder, not a file)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         settings.fetchFailureRate = 0.0;
         network.SetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+        std::filesystem::remove(valuesPath);
         test::WriteText(valuesPath, R"({"interTimer": 45})");
         auto& r = Make();
         ASSERT_EQ(FetchAndActivate(r).back(), "activated");

@@ -227,6 +227,12 @@ TEST_F(ServicesConfigTest, EnvironmentVariablesWinOverTheSection) {
     const ServicesConfig fallback = Parse(WithIds());
     EXPECT_TRUE(sink->Contains("FIZZ_SERVICES is not a JSON object; it is ignored"));
     EXPECT_EQ(fallback.adIds.sdkKey.Reveal(), kKey);
+
+    env = {{"FIZZ_SERVICES", R"({"ads": {"loadDelaySeconds": 1e999}})"}};
+    const ServicesConfig beyond = Parse(WithIds({{"ads", {{"loadDelaySeconds", 1}}}}));
+    EXPECT_TRUE(sink->Contains("services: FIZZ_SERVICES: /ads/loadDelaySeconds: the number 1e999 is beyond the range "
+                               "of a double; it is ignored"));
+    EXPECT_DOUBLE_EQ(beyond.ads.loadDelaySeconds, 1);
 }
 
 TEST_F(ServicesConfigTest, TheSdkKeyNeverReachesTheConsole) {
