@@ -4,6 +4,8 @@
 // and four bytes of value, so the fuzzer spends its effort on values rather than on key names.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -81,6 +83,15 @@ void Fill(fizz::PrefsStore& store, const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+// FIZZ_FUZZ_LIST_KEYS=1 prints the key numbers, for writing regression entries by hand.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (std::getenv("FIZZ_FUZZ_LIST_KEYS")) {
+        const std::vector<std::string>& keys = SavedKeys();
+        for (size_t i = 0; i < keys.size(); ++i) std::printf("%zu %s\n", i, keys[i].c_str());
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto store = std::make_shared<fizz::MemoryPrefsStore>();
