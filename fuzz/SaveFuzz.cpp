@@ -2,6 +2,8 @@
 // the autoplay bot (it buys whatever it can afford). The input is a list of six-byte records:
 // what to write (an integer, a float, a text or a removal), which of the restaurant's saved keys,
 // and four bytes of value, so the fuzzer spends its effort on values rather than on key names.
+// A key is named by its number in the sorted list of the restaurant's keys (FIZZ_FUZZ_LIST_KEYS=1
+// prints it); the regression entries of fuzz/corpus/save were written against that list.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +35,15 @@ std::unique_ptr<fizz::Runtime> MakeRuntime(std::shared_ptr<fizz::PrefsStore> sto
     options.prefs = std::move(store);
     options.clock = std::make_shared<fizz::ManualClock>();
     auto runtime = std::make_unique<fizz::Runtime>(options);
-    if (!runtime->LoadGameConfig()) std::abort();
+    // The content itself must load, whatever the save holds: otherwise say why and stop.
+    auto lines = std::make_shared<fizz::CaptureSink>();
+    runtime->console().AddSink(lines);
+    const auto fail = [&] {
+        for (const std::string& line : lines->lines) std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "fuzz_save: the first restaurant of %s does not load\n", FIZZ_CONTENT_DIR);
+        std::abort();
+    };
+    if (!runtime->LoadGameConfig()) fail();
     // The outside services as simulate installs them: in memory, nothing written.
     fizz::ServicesConfig config = fizz::ParseServicesConfig(runtime->config().services, runtime->console(),
                                                             [](const char*) { return std::optional<std::string>(); });
@@ -45,7 +55,8 @@ std::unique_ptr<fizz::Runtime> MakeRuntime(std::shared_ptr<fizz::PrefsStore> sto
     };
     fizz::Services::Install(*runtime, fizz::Services::CreateLocal(config, fizz::ServiceFolders{{}, runtime->contentRoot()},
                                                                   runtime->console(), clock));
-    if (!runtime->LoadScene(kRestaurant)) std::abort();
+    if (!runtime->LoadScene(kRestaurant)) fail();
+    runtime->console().RemoveSink(lines);
     return runtime;
 }
 
