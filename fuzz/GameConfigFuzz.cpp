@@ -1,5 +1,6 @@
 // Any bytes as game.json: the scene list, layers and the outside services' section, read as the
 // command line and the client read them, and the services built from it.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>

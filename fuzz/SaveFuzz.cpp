@@ -4,6 +4,7 @@
 // and four bytes of value, so the fuzzer spends its effort on values rather than on key names.
 // A key is named by its number in the sorted list of the restaurant's keys (FIZZ_FUZZ_LIST_KEYS=1
 // prints it); the regression entries of fuzz/corpus/save were written against that list.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
