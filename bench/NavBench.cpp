@@ -1,5 +1,6 @@
-// Cost of navigation in a restaurant-sized scene: one frame of 100 walking agents, and one
-// rebuild of the surface.
+// Cost of navigation in a restaurant-sized scene: one frame of 100 walking agents, one full
+// rebuild of the surface, and an unlock (a table or a room coming and going) in one to sixteen
+// copies of a restaurant laid out like the first one.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -7,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationTypes.h"
@@ -105,6 +108,118 @@ void BM_NavRebuild(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(surface->BuildNavMesh());
 }
 BENCHMARK(BM_NavRebuild)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+json Box(const char* type, glm::vec3 center, glm::vec3 size) {
+    return {{"type", type},
+            {"fields",
+             {{"center", json::array({center.x, center.y, center.z})},
+              {"size", json::array({size.x, size.y, size.z})}}}};
+}
+
+json Placed(const std::string& id, glm::vec3 at, float yaw, json behaviour, bool active = true) {
+    return {{"id", id},
+            {"name", id},
+            {"active", active},
+            {"transform", {{"position", json::array({at.x, at.y, at.z})}, {"rotation", json::array({0, yaw, 0})}}},
+            {"behaviours", json::array({std::move(behaviour)})}};
+}
+
+// The floor areas and obstacles of the first restaurant (room, street, walls, plants, stand, six
+// tables), `copies` times, four to a row 30 units apart and rows 40 apart, with what an unlock brings in the first
+// copy: a seventh table, and a back room with its own floor, doorway and two tables. Each copy has
+// 25 agents walking between the street and the back of the room.
+json Restaurants(int copies) {
+    json objects = json::array();
+    objects.push_back(Placed("surface", {0, 0, 0}, 0, {{"type", "NavMeshSurface"}, {"fields", {{"cellSize", 0.1f}}}}));
+    const glm::vec3 plants[] = {{-5.3f, 0, -3.3f}, {5.3f, 0, -3.3f}, {-5.3f, 0, 11.3f}, {5.3f, 0, 11.3f},
+                                {-2.6f, 0, -4.9f}, {2.6f, 0, -4.9f}, {-9, 0, -4.9f},    {8.5f, 0, -4.9f},
+                                {-6, 0, -9.6f},    {1, 0, -9.6f},    {7, 0, -9.6f},     {-8, 0, 3},
+                                {8, 0, 6},         {-8.5f, 0, 10},   {-3.5f, 0, -12.5f}, {4.5f, 0, -13.5f}};
+    for (int copy = 0; copy < copies; ++copy) {
+        const std::string tag = fmt::format("{}-", copy);
+        const glm::vec3 o(30.0f * static_cast<float>(copy % 4), 0, 40.0f * static_cast<float>(copy / 4));
+        objects.push_back(Placed(tag + "floor", o, 0, Box("NavMeshWalkable", {0, -0.05f, 4}, {12, 0.1f, 16})));
+        objects.push_back(Placed(tag + "street", o, 0, Box("NavMeshWalkable", {0, -0.06f, -7}, {26, 0.1f, 6})));
+        // The back wall has a doorway to the back room, shut while the room is locked.
+        objects.push_back(Placed(tag + "back-left", o + glm::vec3(-3.6f, 0, 12.15f), 0,
+                                 Box("NavMeshObstacle", {0, 1.25f, 0}, {5.1f, 2.5f, 0.3f})));
+        objects.push_back(Placed(tag + "back-right", o + glm::vec3(3.6f, 0, 12.15f), 0,
+                                 Box("NavMeshObstacle", {0, 1.25f, 0}, {5.1f, 2.5f, 0.3f})));
+        objects.push_back(Placed(tag + "doorway", o + glm::vec3(0, 0, 12.15f), 0,
+                                 Box("NavMeshObstacle", {0, 1.25f, 0}, {2.1f, 2.5f, 0.3f})));
+        for (const float side : {-6.15f, 6.15f})
+            objects.push_back(Placed(fmt::format("{}side{}", tag, side), o + glm::vec3(side, 0, 4), 90,
+                                     Box("NavMeshObstacle", {0, 1.25f, 0}, {16.3f, 2.5f, 0.3f})));
+        for (const float side : {-4.0f, 4.0f})
+            objects.push_back(Placed(fmt::format("{}front{}", tag, side), o + glm::vec3(side, 0, -4.15f), 0,
+                                     Box("NavMeshObstacle", {0, 0.5f, 0}, {4.3f, 1.0f, 0.3f})));
+        for (size_t i = 0; i < std::size(plants); ++i)
+            objects.push_back(Placed(fmt::format("{}plant{}", tag, i), o + plants[i], 0,
+                                     Box("NavMeshObstacle", {0, 0.6f, 0}, {0.8f, 1.2f, 0.8f})));
+        objects.push_back(Placed(tag + "stand", o + glm::vec3(0, 0, 10), 0,
+                                 Box("NavMeshObstacle", {0, 0.6f, 0}, {3.1f, 1.2f, 1.1f})));
+        for (int row = 0; row < 3; ++row)
+            for (const float side : {-3.2f, 3.2f})
+                objects.push_back(Placed(fmt::format("{}table{}{}", tag, row, side),
+                                         o + glm::vec3(side, 0, 0.5f + 3.5f * static_cast<float>(row)), 0,
+                                         Box("NavMeshObstacle", {0, 0.5f, 0}, {1.6f, 1.0f, 1.2f})));
+        for (int i = 0; i < 25; ++i)
+            objects.push_back(Placed(fmt::format("{}agent{}", tag, i),
+                                     o + glm::vec3(-4.8f + 0.4f * static_cast<float>(i), 0, -6), 0,
+                                     {{"type", "NavMeshAgent"}, {"fields", {{"speed", 8.0f}}}}));
+    }
+    // What the unlocks bring, all in the first copy.
+    objects.push_back(Placed("new-table", {0, 0, 2.25f}, 0, Box("NavMeshObstacle", {0, 0.5f, 0}, {1.6f, 1.0f, 1.2f}), false));
+    json room = Placed("room", {0, 0, 16.3f}, 0, Box("NavMeshWalkable", {0, -0.05f, 0}, {8, 0.1f, 8}), false);
+    room["children"] = json::array({Placed("room-table-1", {-2, 0, 0}, 0, Box("NavMeshObstacle", {0, 0.5f, 0}, {1.6f, 1.0f, 1.2f})),
+                                    Placed("room-table-2", {2, 0, 0}, 0, Box("NavMeshObstacle", {0, 0.5f, 0}, {1.6f, 1.0f, 1.2f}))});
+    objects.push_back(std::move(room));
+    return {{"objects", std::move(objects)}};
+}
+
+// One unlock per iteration, undone by the next one: the object comes (or goes) and the frame after
+// it runs, the surface rebuilding for its first path query and the agents walking on. The
+// restaurant's `room` unlock also opens the doorway (deactivates the obstacle that shuts it).
+void RunUnlocks(benchmark::State& state, bool room) {
+    struct Backend {
+        Backend() { SceneNavigation::SetSurfaceFactory(&CreateRecastNavSurface); }
+        ~Backend() { SceneNavigation::SetSurfaceFactory(nullptr); }
+    } backend;
+    Runtime rt;
+    RegisterNavigationTypes(rt.types());
+    const bool loaded = rt.LoadSceneFromJson(Restaurants(static_cast<int>(state.range(0))), "nav-unlock-bench");
+    NavMeshSurface* surface = loaded ? rt.activeScene()->FindObjectOfType<NavMeshSurface>() : nullptr;
+    if (!surface || !surface->BuildNavMesh()) {
+        state.SkipWithError("the fixture scene does not load or build");
+        return;
+    }
+    Scene& scene = *rt.activeScene();
+    std::vector<NavMeshAgent*> agents = scene.FindObjectsOfType<NavMeshAgent>();
+    for (NavMeshAgent* agent : agents) agent->SetDestination(agent->transform().position() + glm::vec3(0, 0, 17));
+    rt.Frame(1.0f / 60.0f);
+    GameObject* unlocked = scene.FindByFileId(room ? "room" : "new-table");
+    GameObject* doorway = scene.FindByFileId("0-doorway");
+    SceneNavigation& nav = scene.Service<SceneNavigation>();
+    const int versionBefore = nav.version();
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        unlocked->SetActive(on);
+        if (room) doorway->SetActive(!on);
+        rt.Frame(1.0f / 60.0f);
+        for (NavMeshAgent* agent : agents)
+            if (!agent->hasPath())
+                agent->SetDestination(agent->transform().position() + glm::vec3(0, 0, agent->transform().position().z < 0 ? 17 : -17));
+    }
+    if (nav.version() - versionBefore != static_cast<int>(state.iterations()))
+        state.SkipWithError("an unlock did not rebuild the surface");
+    state.counters["agents"] = static_cast<double>(agents.size());
+}
+
+void BM_NavUnlockTable(benchmark::State& state) { RunUnlocks(state, false); }
+void BM_NavUnlockRoom(benchmark::State& state) { RunUnlocks(state, true); }
+BENCHMARK(BM_NavUnlockTable)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavUnlockRoom)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fizz

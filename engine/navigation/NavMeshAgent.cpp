@@ -140,9 +140,17 @@ void NavMeshAgent::Update() {
     SceneNavigation& nav = Navigation();
     nav.Sync();
     const glm::vec3 position = transform().position();
-    if (!pathValid_ || pathVersion_ != nav.version() ||
-        glm::distance(position, lastPosition_) > kMovedFromOutside)
+    if (!pathValid_ || glm::distance(position, lastPosition_) > kMovedFromOutside) {
         Repath(position);
+    } else if (pathVersion_ != nav.version()) {
+        // Rebuilt since: only a walk over the rebuilt part is found again. One that could not
+        // reach its destination looks again after any change, which may have opened the way.
+        if (pathStatus_ != NavPathStatus::Complete ||
+            nav.ChangedSince(pathVersion_, position, corners_, next_, destination_))
+            Repath(position);
+        else
+            pathVersion_ = nav.version();
+    }
     const float dt = time().deltaTime;
     if (dt <= 0.0f) return;  // time stands still: so does the agent, velocity and all
     Advance(dt);

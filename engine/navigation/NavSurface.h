@@ -3,6 +3,7 @@
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
@@ -40,6 +41,20 @@ struct NavBuildInput {
     NavBuildSettings settings;
 };
 
+// A rectangle of ground seen from above: x from lo.x to hi.x, z from lo.y to hi.y.
+struct NavRect {
+    glm::vec2 lo{0.0f};
+    glm::vec2 hi{0.0f};
+};
+
+// Where a build changed the surface. A first build, or one with other settings, changes it
+// everywhere; a build that only adds, removes or moves some boxes changes it over the tiles
+// those boxes touch, so a walk that crosses none of `areas` is still as good as before.
+struct NavChange {
+    bool everywhere = true;
+    std::vector<NavRect> areas;
+};
+
 enum class NavPathStatus {
     None,      // no surface near the start: nothing to walk on
     Complete,  // ends at the surface point nearest the destination
@@ -52,8 +67,11 @@ public:
 
     // Replaces the surface with one built from `input`. On failure the previous surface (if
     // any) is kept, `error` says why, and false is returned.
+    // A backend may rebuild only what differs from the last successful build.
     virtual bool Build(const NavBuildInput& input, std::string& error) = 0;
     virtual bool IsBuilt() const = 0;
+    // What the last successful Build changed (everywhere before the first one).
+    virtual const NavChange& LastChange() const = 0;
 
     // Corners of the walk from the surface point nearest `from` towards `to`: the first corner
     // is that start point, the last one the end of the walk. `corners` is overwritten; its

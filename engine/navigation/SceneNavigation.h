@@ -2,6 +2,7 @@
 // marker comes or goes and whenever asked, and the path queries its agents make.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +33,14 @@ public:
     }
 
     bool HasSurface() const { return surface_ && surface_->IsBuilt(); }
-    // Goes up with every successful build: paths found before are stale.
+    // Goes up with every successful build: paths found before may be stale.
     int version() const { return version_; }
+    // Whether a build after `version` changed the surface where a walk goes: along the straight
+    // lines from `from` through corners[next] to the last corner, or at `destination` (a spot
+    // off the surface may now have surface nearer it). A build that rebuilt only some tiles
+    // changes nothing elsewhere; a full build, or one too long ago to tell, changes everything.
+    bool ChangedSince(int version, glm::vec3 from, const std::vector<glm::vec3>& corners, size_t next,
+                      glm::vec3 destination) const;
     int buildAttempts() const { return buildAttempts_; }
     const std::string& lastError() const { return lastError_; }
 
@@ -45,6 +52,14 @@ private:
     Scene* scene_;
     std::unique_ptr<NavSurface> surface_;
     NavBuildInput input_;  // kept to reuse its storage from build to build
+    // What the last few builds changed, one per version (at most one build a frame, and agents
+    // look every frame, so a few are plenty).
+    struct Change {
+        int version = -1;
+        NavChange change;
+    };
+    static constexpr size_t kChangesKept = 8;
+    std::array<Change, kChangesKept> changes_{};
     int version_ = 0;
     int buildAttempts_ = 0;
     bool dirty_ = false;

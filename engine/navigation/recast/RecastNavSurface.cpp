@@ -1,5 +1,6 @@
-// The Recast/Detour navigation backend: voxelises the floor tops, cuts the obstacles' footprints
-// out, builds one Detour tile and answers path and nearest-point queries on it.
+// The Recast/Detour navigation backend: a tiled surface. Each tile voxelises the floor tops over
+// it (and a border around it), cuts the obstacles' footprints out and becomes one Detour tile; a
+// later build rebuilds only the tiles whose boxes changed. Answers path and nearest-point queries.
 #include "engine/navigation/recast/RecastNavSurface.h"
 
 #include <DetourNavMesh.h>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <fmt/core.h>
 
@@ -26,6 +28,12 @@ constexpr int kQueryNodes = 4096;
 // otherwise allocate gigabytes.
 constexpr int kMaxGridSide = 4096;
 constexpr long long kMaxGridCells = 8LL * 1024 * 1024;
+// A tile's side in cells. Smaller tiles make a local change cheaper (a table touches one to four of
+// them) but each tile also voxelises a border of the agent radius plus three cells around it.
+constexpr int kTileCells = 32;
+// Detour packs salt, tile and polygon numbers into 32 bits and wants at least 10 for the salt.
+constexpr int kTileAndPolyBits = 22;
+constexpr int kMinPolyBits = 8;
 
 struct HeightfieldDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -133,29 +141,89 @@ struct FloorTop {
     }
 };
 
+// Whether `p` lies on the segment a-b (within a hair).
+bool OnSegment(glm::vec3 a, glm::vec3 b, glm::vec3 p) {
+    const glm::vec3 ab = b - a;
+    const float length2 = glm::dot(ab, ab);
+    if (length2 <= 0.0f) return glm::distance(a, p) <= 1e-4f;
+    const float t = glm::dot(p - a, ab) / length2;
+    return t >= 0.0f && t <= 1.0f && glm::distance(a + ab * t, p) <= 1e-4f;
+}
+
+// A box prepared for voxelising, with its footprint's bounds (x, z) to find the tiles it touches.
+struct PreparedFloor {
+    NavBox box;
+    FloorTop top;
+    std::array<float, 18> triangles{};  // the top face as two triangles
+    float lowest = 0.0f, highest = 0.0f;
+    glm::vec2 lo{0.0f}, hi{0.0f};
+};
+
+struct PreparedObstacle {
+    NavBox box;
+    std::array<float, 3 * 16> hull{};
+    int hullCount = 0;
+    float bottom = 0.0f, top = 0.0f;
+    glm::vec2 lo{0.0f}, hi{0.0f};
+};
+
+struct Prepared {
+    std::vector<PreparedFloor> floors;
+    std::vector<PreparedObstacle> obstacles;
+};
+
+struct TileKey {
+    int x = 0, z = 0;
+    bool operator<(const TileKey& o) const { return x < o.x || (x == o.x && z < o.z); }
+    bool operator==(const TileKey& o) const { return x == o.x && z == o.z; }
+};
+
+// One tile as Recast built it, not yet in the mesh; null data for a tile with nothing to walk on.
+struct BuiltTile {
+    TileKey key;
+    unsigned char* data = nullptr;
+    int size = 0;
+    int polys = 0;
+};
+
 class RecastNavSurface final : public NavSurface {
 public:
+    ~RecastNavSurface() override { FreeTiles(pending_); }
     bool Build(const NavBuildInput& input, std::string& error) override;
     bool IsBuilt() const override { return mesh_ != nullptr; }
+    const NavChange& LastChange() const override { return change_; }
     NavPathStatus FindPath(glm::vec3 from, glm::vec3 to,
                            std::vector<glm::vec3>& corners) const override;
     std::optional<glm::vec3> NearestPoint(glm::vec3 p) const override;
 
 private:
+    bool BuildEverything(Prepared next, const NavBuildSettings& s, std::string& error);
+    bool BuildChanged(Prepared next, std::string& error);
+    bool BuildTile(TileKey key, const Prepared& boxes, BuiltTile& out, std::string& error) const;
+    void TilesTouched(glm::vec2 lo, glm::vec2 hi, std::vector<TileKey>& out) const;
+    NavRect TileRect(TileKey key) const;
+    static void FreeTiles(std::vector<BuiltTile>& tiles);
+
     dtPolyRef Nearest(glm::vec3 p, glm::vec3& nearest) const;
     dtPolyRef NearestInComponent(glm::vec3 p, int component, glm::vec3& nearest) const;
-    int ComponentOf(dtPolyRef ref) const {
-        return component_[mesh_->decodePolyIdPoly(ref)];
-    }
+    int ComponentOf(dtPolyRef ref) const;
     void LabelComponents();
     float SnapHeight(glm::vec3 p) const;
 
     std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh_;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
     dtQueryFilter filter_;
-    std::vector<FloorTop> floors_;
+    NavBuildSettings settings_;
+    Prepared built_;  // the boxes the mesh holds, to tell what a later build changes
+    int totalPolys_ = 0;
+    int maxTiles_ = 0;
+    int maxPolysPerTile_ = 0;
+    NavChange change_;
+    std::vector<BuiltTile> pending_;  // built but not yet in the mesh (freed if a build fails)
     // Which connected piece of the surface each polygon belongs to: a walk never leaves its piece.
+    // Indexed by a tile's first entry (per tile index) plus the polygon's index in its tile.
     std::vector<int> component_;
+    std::vector<int> tileFirst_;
     glm::vec3 boundsMin_{0.0f};
     glm::vec3 boundsMax_{0.0f};
     float heightTolerance_ = 0.0f;
@@ -191,6 +259,99 @@ bool ValidSettings(const NavBuildSettings& s, std::string& error) {
     return true;
 }
 
+bool SameSettings(const NavBuildSettings& a, const NavBuildSettings& b) {
+    return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.maxClimb == b.maxClimb &&
+           a.maxSlopeDegrees == b.maxSlopeDegrees && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight;
+}
+
+// Orders boxes by their numbers only, so that two builds' lists can be compared in one walk.
+bool BoxBefore(const NavBox& a, const NavBox& b) {
+    const std::array<float, 10> ka{a.center.x, a.center.y, a.center.z, a.size.x, a.size.y,
+                                   a.size.z, a.rotation.w, a.rotation.x, a.rotation.y, a.rotation.z};
+    const std::array<float, 10> kb{b.center.x, b.center.y, b.center.z, b.size.x, b.size.y,
+                                   b.size.z, b.rotation.w, b.rotation.x, b.rotation.y, b.rotation.z};
+    return ka < kb;
+}
+
+Prepared Prepare(const NavBuildInput& input) {
+    const NavBuildSettings& s = input.settings;
+    Prepared out;
+    // Floor tops as triangles; tops steeper than the slope limit are not walked on.
+    const float minUp = std::cos(glm::radians(s.maxSlopeDegrees));
+    for (const NavBox& box : input.walkable) {
+        const glm::quat rot = Rotation(box);
+        const glm::vec3 up = rot * glm::vec3(0.0f, 1.0f, 0.0f);
+        const glm::vec3 size = glm::abs(box.size);
+        if (up.y < minUp || size.x <= 0.0f || size.z <= 0.0f) continue;
+        const auto c = Corners(box);
+        PreparedFloor f;
+        f.box = box;
+        f.lowest = std::numeric_limits<float>::max();
+        f.highest = std::numeric_limits<float>::lowest();
+        f.lo = glm::vec2(std::numeric_limits<float>::max());
+        f.hi = glm::vec2(std::numeric_limits<float>::lowest());
+        // Corners 2, 3, 6, 7 have local +y: the top face, in order around it.
+        size_t v = 0;
+        for (size_t idx : {size_t{2}, size_t{3}, size_t{7}, size_t{2}, size_t{7}, size_t{6}}) {
+            f.triangles[v++] = c[idx].x;
+            f.triangles[v++] = c[idx].y;
+            f.triangles[v++] = c[idx].z;
+            f.lowest = std::min(f.lowest, c[idx].y);
+            f.highest = std::max(f.highest, c[idx].y);
+            f.lo = glm::min(f.lo, glm::vec2(c[idx].x, c[idx].z));
+            f.hi = glm::max(f.hi, glm::vec2(c[idx].x, c[idx].z));
+        }
+        const glm::vec3 top = box.center + up * (size.y * 0.5f);
+        f.top = {top, glm::inverse(rot), up, {size.x * 0.5f, size.z * 0.5f}};
+        out.floors.push_back(f);
+    }
+    for (const NavBox& box : input.obstacles) {
+        const auto c = Corners(box);
+        PreparedObstacle o;
+        o.box = box;
+        o.top = o.bottom = c[0].y;
+        for (const glm::vec3& p : c) {
+            o.top = std::max(o.top, p.y);
+            o.bottom = std::min(o.bottom, p.y);
+        }
+        o.hullCount = FootprintHull(c, o.hull);
+        if (o.hullCount < 3) continue;  // a box flat as seen from above covers no ground
+        o.lo = glm::vec2(std::numeric_limits<float>::max());
+        o.hi = glm::vec2(std::numeric_limits<float>::lowest());
+        for (int i = 0; i < o.hullCount; ++i) {
+            o.lo = glm::min(o.lo, glm::vec2(o.hull[i * 3], o.hull[i * 3 + 2]));
+            o.hi = glm::max(o.hi, glm::vec2(o.hull[i * 3], o.hull[i * 3 + 2]));
+        }
+        out.obstacles.push_back(o);
+    }
+    const auto byBox = [](const auto& a, const auto& b) { return BoxBefore(a.box, b.box); };
+    std::sort(out.floors.begin(), out.floors.end(), byBox);
+    std::sort(out.obstacles.begin(), out.obstacles.end(), byBox);
+    return out;
+}
+
+// Calls `changed` for every box in one sorted list and not the other.
+template <typename T, typename F>
+void ForEachDifference(const std::vector<T>& before, const std::vector<T>& after, F changed) {
+    size_t i = 0, j = 0;
+    while (i < before.size() || j < after.size()) {
+        if (j == after.size() || (i < before.size() && BoxBefore(before[i].box, after[j].box))) {
+            changed(before[i++]);
+        } else if (i == before.size() || BoxBefore(after[j].box, before[i].box)) {
+            changed(after[j++]);
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+}
+
+int BorderCells(const NavBuildSettings& s) {
+    // The agent radius eroded from the edges, and three cells more so that a tile's polygons meet
+    // its neighbours' where they join.
+    return static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3;
+}
+
 bool RecastNavSurface::Build(const NavBuildInput& input, std::string& error) {
     const NavBuildSettings& s = input.settings;
     if (!ValidSettings(s, error)) return false;
@@ -206,32 +367,221 @@ bool RecastNavSurface::Build(const NavBuildInput& input, std::string& error) {
             return false;
         }
     }
-
-    // Floor tops as triangles; tops steeper than the slope limit are not walked on.
-    const float minUp = std::cos(glm::radians(s.maxSlopeDegrees));
-    std::vector<float> verts;
-    std::vector<FloorTop> floors;
-    glm::vec3 bmin(std::numeric_limits<float>::max());
-    glm::vec3 bmax(std::numeric_limits<float>::lowest());
-    for (const NavBox& box : input.walkable) {
-        const glm::quat rot = Rotation(box);
-        const glm::vec3 up = rot * glm::vec3(0.0f, 1.0f, 0.0f);
-        const glm::vec3 size = glm::abs(box.size);
-        if (up.y < minUp || size.x <= 0.0f || size.z <= 0.0f) continue;
-        const auto c = Corners(box);
-        // Corners 2, 3, 6, 7 have local +y: the top face, in order around it.
-        for (size_t idx : {size_t{2}, size_t{3}, size_t{7}, size_t{2}, size_t{7}, size_t{6}}) {
-            verts.insert(verts.end(), {c[idx].x, c[idx].y, c[idx].z});
-            bmin = glm::min(bmin, c[idx]);
-            bmax = glm::max(bmax, c[idx]);
-        }
-        const glm::vec3 top = box.center + up * (size.y * 0.5f);
-        floors.push_back({top, glm::inverse(rot), up, {size.x * 0.5f, size.z * 0.5f}});
-    }
-    if (floors.empty()) {
+    Prepared next = Prepare(input);
+    if (next.floors.empty()) {
         error = "there is no walkable floor area";
         return false;
     }
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const PreparedFloor& f : next.floors) {
+        lo = glm::min(lo, f.lo);
+        hi = glm::max(hi, f.hi);
+    }
+    const double w = std::ceil((double(hi.x) - lo.x) / s.cellSize) + 2;
+    const double h = std::ceil((double(hi.y) - lo.y) / s.cellSize) + 2;
+    if (w > kMaxGridSide || h > kMaxGridSide || w * h > double(kMaxGridCells)) {
+        error = fmt::format(
+            "the floor areas span {:.1f} x {:.1f} units, too large for cell size {} (at most {} "
+            "cells a side)",
+            hi.x - lo.x, hi.y - lo.y, s.cellSize, kMaxGridSide);
+        return false;
+    }
+    FreeTiles(pending_);
+    if (!mesh_ || !SameSettings(s, settings_)) return BuildEverything(std::move(next), s, error);
+    return BuildChanged(std::move(next), error);
+}
+
+NavRect RecastNavSurface::TileRect(TileKey key) const {
+    const float side = static_cast<float>(kTileCells) * settings_.cellSize;
+    const glm::vec2 lo(static_cast<float>(key.x) * side, static_cast<float>(key.z) * side);
+    return {lo, lo + glm::vec2(side)};
+}
+
+void RecastNavSurface::TilesTouched(glm::vec2 lo, glm::vec2 hi, std::vector<TileKey>& out) const {
+    // A tile sees everything within its border, so a box reaches the tiles whose bordered square
+    // it overlaps. A hair more, so a box exactly on a tile's edge counts for both sides.
+    const float side = static_cast<float>(kTileCells) * settings_.cellSize;
+    const float reach = static_cast<float>(BorderCells(settings_)) * settings_.cellSize + settings_.cellSize * 0.01f;
+    const int x0 = static_cast<int>(std::floor((lo.x - reach) / side));
+    const int x1 = static_cast<int>(std::floor((hi.x + reach) / side));
+    const int z0 = static_cast<int>(std::floor((lo.y - reach) / side));
+    const int z1 = static_cast<int>(std::floor((hi.y + reach) / side));
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) out.push_back({x, z});
+}
+
+void RecastNavSurface::FreeTiles(std::vector<BuiltTile>& tiles) {
+    for (BuiltTile& t : tiles) dtFree(t.data);
+    tiles.clear();
+}
+
+bool RecastNavSurface::BuildEverything(Prepared next, const NavBuildSettings& s, std::string& error) {
+    const NavBuildSettings previous = settings_;
+    settings_ = s;  // the tile geometry below follows the new settings
+    std::vector<TileKey> keys;
+    for (const PreparedFloor& f : next.floors) TilesTouched(f.lo, f.hi, keys);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+
+    const auto fail = [&] {
+        FreeTiles(pending_);
+        settings_ = previous;
+        return false;
+    };
+    int polys = 0;
+    for (const TileKey& key : keys) {
+        BuiltTile tile;
+        if (!BuildTile(key, next, tile, error)) return fail();
+        if (tile.data) {
+            pending_.push_back(tile);
+            polys += tile.polys;
+        }
+    }
+    if (polys == 0) {
+        error = "nothing is left to walk on once the obstacles and the agent radius are taken away";
+        return fail();
+    }
+
+    // Room for four times the tiles built now, so that rooms added later rarely need a new mesh.
+    const int tileBits = std::min(kTileAndPolyBits - kMinPolyBits,
+                                  static_cast<int>(std::ceil(std::log2(std::max<size_t>(64, keys.size() * 4)))));
+    const int polyBits = kTileAndPolyBits - tileBits;
+    dtNavMeshParams params{};
+    params.orig[0] = params.orig[1] = params.orig[2] = 0.0f;
+    params.tileWidth = params.tileHeight = static_cast<float>(kTileCells) * s.cellSize;
+    params.maxTiles = 1 << tileBits;
+    params.maxPolys = 1 << polyBits;
+    if (static_cast<int>(pending_.size()) > params.maxTiles) {
+        error = fmt::format("navigation build failed: {} tiles are more than the {} a surface holds",
+                            pending_.size(), params.maxTiles);
+        return fail();
+    }
+    for (const BuiltTile& t : pending_) {
+        if (t.polys > params.maxPolys) {
+            error = fmt::format("navigation build failed: tile ({}, {}) has {} polygons, more than {}",
+                                t.key.x, t.key.z, t.polys, params.maxPolys);
+            return fail();
+        }
+    }
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(&params))) {
+        error = "navigation build failed: out of memory";
+        return fail();
+    }
+    for (BuiltTile& t : pending_) {
+        // With DT_TILE_FREE_DATA the mesh owns the data from here on, also when adding fails.
+        unsigned char* data = std::exchange(t.data, nullptr);
+        if (dtStatusFailed(mesh->addTile(data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            error = "navigation build failed at loading a Detour tile";
+            return fail();
+        }
+    }
+    pending_.clear();
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
+        error = "navigation build failed at preparing queries";
+        return fail();
+    }
+
+    mesh_ = std::move(mesh);
+    query_ = std::move(query);
+    filter_.setIncludeFlags(kWalkableFlag);
+    filter_.setExcludeFlags(0);
+    maxTiles_ = params.maxTiles;
+    maxPolysPerTile_ = params.maxPolys;
+    totalPolys_ = polys;
+    built_ = std::move(next);
+    change_.everywhere = true;
+    change_.areas.clear();
+    heightTolerance_ = s.maxClimb + 2.0f * s.cellHeight;
+    LabelComponents();
+    return true;
+}
+
+bool RecastNavSurface::BuildChanged(Prepared next, std::string& error) {
+    std::vector<TileKey> keys;
+    ForEachDifference(built_.floors, next.floors, [&](const PreparedFloor& f) { TilesTouched(f.lo, f.hi, keys); });
+    ForEachDifference(built_.obstacles, next.obstacles,
+                      [&](const PreparedObstacle& o) { TilesTouched(o.lo, o.hi, keys); });
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+
+    // Everything is built aside first: a failure leaves the mesh as it was.
+    const dtNavMesh& mesh = *mesh_;
+    int polys = totalPolys_;
+    int tiles = 0;  // in use once the changed ones are swapped
+    for (int i = 0; i < mesh.getMaxTiles(); ++i)
+        if (mesh.getTile(i)->header) ++tiles;
+    for (const TileKey& key : keys) {
+        BuiltTile tile;
+        tile.key = key;
+        if (!BuildTile(key, next, tile, error)) {
+            FreeTiles(pending_);
+            return false;
+        }
+        if (tile.polys > maxPolysPerTile_) {
+            dtFree(tile.data);
+            FreeTiles(pending_);
+            error = fmt::format("navigation build failed: tile ({}, {}) has {} polygons, more than {}",
+                                key.x, key.z, tile.polys, maxPolysPerTile_);
+            return false;
+        }
+        pending_.push_back(tile);
+        polys += tile.polys;
+        if (const dtMeshTile* old = mesh.getTileAt(key.x, key.z, 0)) {
+            polys -= old->header->polyCount;
+            --tiles;
+        }
+        if (tile.data) ++tiles;
+    }
+    if (polys == 0) {
+        FreeTiles(pending_);
+        error = "nothing is left to walk on once the obstacles and the agent radius are taken away";
+        return false;
+    }
+    if (tiles > maxTiles_) {
+        // The surface grew past the tiles its mesh has room for: a new mesh, sized for it.
+        FreeTiles(pending_);
+        return BuildEverything(std::move(next), settings_, error);
+    }
+
+    change_.everywhere = false;
+    change_.areas.clear();
+    for (BuiltTile& t : pending_) {
+        if (const dtTileRef old = mesh_->getTileRefAt(t.key.x, t.key.z, 0))
+            mesh_->removeTile(old, nullptr, nullptr);
+        if (unsigned char* data = std::exchange(t.data, nullptr))
+            if (dtStatusFailed(mesh_->addTile(data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
+        change_.areas.push_back(TileRect(t.key));
+    }
+    pending_.clear();
+    totalPolys_ = polys;
+    built_ = std::move(next);
+    LabelComponents();
+    return true;
+}
+
+bool RecastNavSurface::BuildTile(TileKey key, const Prepared& boxes, BuiltTile& out, std::string& error) const {
+    const NavBuildSettings& s = settings_;
+    out.key = key;
+    const int border = BorderCells(s);
+    const NavRect rect = TileRect(key);
+    const float reach = static_cast<float>(border) * s.cellSize;
+    const glm::vec2 lo = rect.lo - glm::vec2(reach), hi = rect.hi + glm::vec2(reach);
+    const auto overlaps = [&](glm::vec2 blo, glm::vec2 bhi) {
+        return blo.x <= hi.x && bhi.x >= lo.x && blo.y <= hi.y && bhi.y >= lo.y;
+    };
+
+    std::vector<float> verts;
+    float lowest = std::numeric_limits<float>::max(), highest = std::numeric_limits<float>::lowest();
+    for (const PreparedFloor& f : boxes.floors) {
+        if (!overlaps(f.lo, f.hi)) continue;
+        verts.insert(verts.end(), f.triangles.begin(), f.triangles.end());
+        lowest = std::min(lowest, f.lowest);
+        highest = std::max(highest, f.highest);
+    }
+    if (verts.empty()) return true;
 
     rcConfig cfg{};
     cfg.cs = s.cellSize;
@@ -247,23 +597,16 @@ bool RecastNavSurface::Build(const NavBuildInput& input, std::string& error) {
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = s.cellSize * 6.0f;
     cfg.detailSampleMaxError = s.cellHeight;
-    // One spare cell around the floors, and headroom above the highest one for the clearance test.
-    const glm::vec3 pad(s.cellSize, s.cellHeight, s.cellSize);
-    const glm::vec3 lo = bmin - pad;
-    const glm::vec3 hi = bmax + pad + glm::vec3(0.0f, s.agentHeight, 0.0f);
-    const double w = std::ceil((double(hi.x) - lo.x) / s.cellSize);
-    const double h = std::ceil((double(hi.z) - lo.z) / s.cellSize);
-    if (w > kMaxGridSide || h > kMaxGridSide || w * h > double(kMaxGridCells)) {
-        error = fmt::format(
-            "the floor areas span {:.1f} x {:.1f} units, too large for cell size {} (at most {} "
-            "cells a side)",
-            bmax.x - bmin.x, bmax.z - bmin.z, s.cellSize, kMaxGridSide);
-        return false;
-    }
-    cfg.width = static_cast<int>(w);
-    cfg.height = static_cast<int>(h);
-    rcVcopy(cfg.bmin, &lo.x);
-    rcVcopy(cfg.bmax, &hi.x);
+    cfg.tileSize = kTileCells;
+    cfg.borderSize = border;
+    cfg.width = cfg.height = kTileCells + 2 * border;
+    // Heights are counted from a whole number of cells, the same in every tile, so that tiles
+    // meet at the same heights; headroom above the highest floor for the clearance test.
+    const float base = (std::floor(lowest / s.cellHeight) - 1.0f) * s.cellHeight;
+    const glm::vec3 bmin(lo.x, base, lo.y);
+    const glm::vec3 bmax(hi.x, highest + s.cellHeight + s.agentHeight, hi.y);
+    rcVcopy(cfg.bmin, &bmin.x);
+    rcVcopy(cfg.bmax, &bmax.x);
 
     BuildContext ctx;
     const auto fail = [&](const char* step) {
@@ -288,38 +631,29 @@ bool RecastNavSurface::Build(const NavBuildInput& input, std::string& error) {
                                            *chf))
         return fail("compacting the height field");
     solid.reset();
+    if (chf->spanCount == 0) return true;  // the floors only brush the border
 
     // Obstacles are cut out before erosion, so that agents keep their radius from them too.
-    std::array<float, 3 * 16> hull{};
-    for (const NavBox& box : input.obstacles) {
-        const auto c = Corners(box);
-        float top = c[0].y, bottom = c[0].y;
-        for (const glm::vec3& p : c) {
-            top = std::max(top, p.y);
-            bottom = std::min(bottom, p.y);
-        }
-        const int n = FootprintHull(c, hull);
-        if (n < 3) continue;  // a box flat as seen from above covers no ground
-        rcMarkConvexPolyArea(&ctx, hull.data(), n, bottom - s.agentHeight, top, RC_NULL_AREA,
-                             *chf);
+    for (const PreparedObstacle& o : boxes.obstacles) {
+        if (!overlaps(o.lo, o.hi)) continue;
+        rcMarkConvexPolyArea(&ctx, o.hull.data(), o.hullCount, o.bottom - s.agentHeight, o.top,
+                             RC_NULL_AREA, *chf);
     }
     if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
         return fail("keeping the agent radius");
     if (!rcBuildDistanceField(&ctx, *chf)) return fail("the distance field");
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
         return fail("the regions");
 
     std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
     if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen,
                                       *contours))
         return fail("the contours");
+    if (contours->nconts == 0) return true;
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh))
         return fail("the polygons");
-    if (pmesh->npolys == 0) {
-        error = "nothing is left to walk on once the obstacles and the agent radius are taken away";
-        return false;
-    }
+    if (pmesh->npolys == 0) return true;
     std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
     if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
                                          cfg.detailSampleMaxError, *dmesh))
@@ -346,73 +680,80 @@ bool RecastNavSurface::Build(const NavBuildInput& input, std::string& error) {
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.maxClimb;
+    params.tileX = key.x;
+    params.tileY = key.z;
+    params.tileLayer = 0;
     rcVcopy(params.bmin, pmesh->bmin);
     rcVcopy(params.bmax, pmesh->bmax);
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
 
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-        error = "navigation build failed at the Detour tile (too many vertices or polygons)";
+    if (!dtCreateNavMeshData(&params, &out.data, &out.size)) {
+        error = fmt::format("navigation build failed at Detour tile ({}, {}) (too many vertices or polygons)",
+                            key.x, key.z);
         return false;
     }
-    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh(dtAllocNavMesh());
-    if (!mesh) {
-        dtFree(data);
-        error = "navigation build failed: out of memory";
-        return false;
-    }
-    // With DT_TILE_FREE_DATA the mesh owns `data` from here on, also when init fails.
-    if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        error = "navigation build failed at loading the Detour tile";
-        return false;
-    }
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
-    if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
-        error = "navigation build failed at preparing queries";
-        return false;
-    }
-
-    mesh_ = std::move(mesh);
-    query_ = std::move(query);
-    filter_.setIncludeFlags(kWalkableFlag);
-    filter_.setExcludeFlags(0);
-    floors_ = std::move(floors);
-    boundsMin_ = glm::vec3(pmesh->bmin[0], pmesh->bmin[1], pmesh->bmin[2]);
-    boundsMax_ = glm::vec3(pmesh->bmax[0], pmesh->bmax[1], pmesh->bmax[2]);
-    heightTolerance_ = s.maxClimb + 2.0f * s.cellHeight;
-    LabelComponents();
+    out.polys = pmesh->npolys;
     return true;
+}
+
+int RecastNavSurface::ComponentOf(dtPolyRef ref) const {
+    unsigned int salt = 0, tile = 0, poly = 0;
+    mesh_->decodePolyId(ref, salt, tile, poly);
+    return component_[static_cast<size_t>(tileFirst_[tile]) + poly];
 }
 
 void RecastNavSurface::LabelComponents() {
     const dtNavMesh& mesh = *mesh_;
-    const dtMeshTile* tile = mesh.getTile(0);
-    const int polyCount = tile->header->polyCount;
-    component_.assign(static_cast<size_t>(polyCount), -1);
-    std::vector<int> stack;
+    const int tileCount = mesh.getMaxTiles();
+    tileFirst_.assign(static_cast<size_t>(tileCount), 0);
+    int entries = 0;
+    for (int t = 0; t < tileCount; ++t) {
+        tileFirst_[static_cast<size_t>(t)] = entries;
+        if (const dtMeshTile* tile = mesh.getTile(t); tile->header) entries += tile->header->polyCount;
+    }
+    component_.assign(static_cast<size_t>(entries), -1);
+    std::vector<dtPolyRef> stack;
     int next = 0;
-    for (int seed = 0; seed < polyCount; ++seed) {
-        if (component_[static_cast<size_t>(seed)] >= 0) continue;
-        component_[static_cast<size_t>(seed)] = next;
-        stack.push_back(seed);
-        while (!stack.empty()) {
-            const int i = stack.back();
-            stack.pop_back();
-            for (unsigned int k = tile->polys[i].firstLink; k != DT_NULL_LINK;
-                 k = tile->links[k].next) {
-                const dtPolyRef ref = tile->links[k].ref;
-                if (!ref) continue;
-                const auto j = static_cast<size_t>(mesh.decodePolyIdPoly(ref));
-                if (component_[j] < 0) {
-                    component_[j] = next;
-                    stack.push_back(static_cast<int>(j));
+    for (int t = 0; t < tileCount; ++t) {
+        const dtMeshTile* seedTile = mesh.getTile(t);
+        if (!seedTile->header) continue;
+        const dtPolyRef base = mesh.getPolyRefBase(seedTile);
+        for (int seed = 0; seed < seedTile->header->polyCount; ++seed) {
+            int& label = component_[static_cast<size_t>(tileFirst_[static_cast<size_t>(t)] + seed)];
+            if (label >= 0) continue;
+            label = next;
+            stack.push_back(base | static_cast<dtPolyRef>(seed));
+            while (!stack.empty()) {
+                const dtPolyRef ref = stack.back();
+                stack.pop_back();
+                const dtMeshTile* tile = nullptr;
+                const dtPoly* poly = nullptr;
+                mesh.getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+                // Links reach across tile edges too.
+                for (unsigned int k = poly->firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+                    const dtPolyRef other = tile->links[k].ref;
+                    if (!other) continue;
+                    unsigned int salt = 0, it = 0, ip = 0;
+                    mesh.decodePolyId(other, salt, it, ip);
+                    int& otherLabel = component_[static_cast<size_t>(tileFirst_[it]) + ip];
+                    if (otherLabel < 0) {
+                        otherLabel = next;
+                        stack.push_back(other);
+                    }
                 }
             }
+            ++next;
         }
-        ++next;
+    }
+    boundsMin_ = glm::vec3(std::numeric_limits<float>::max());
+    boundsMax_ = glm::vec3(std::numeric_limits<float>::lowest());
+    for (int t = 0; t < tileCount; ++t) {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (!tile->header) continue;
+        boundsMin_ = glm::min(boundsMin_, glm::vec3(tile->header->bmin[0], tile->header->bmin[1], tile->header->bmin[2]));
+        boundsMax_ = glm::max(boundsMax_, glm::vec3(tile->header->bmax[0], tile->header->bmax[1], tile->header->bmax[2]));
     }
 }
 
@@ -435,20 +776,24 @@ dtPolyRef RecastNavSurface::Nearest(glm::vec3 p, glm::vec3& nearest) const {
 dtPolyRef RecastNavSurface::NearestInComponent(glm::vec3 p, int component,
                                               glm::vec3& nearest) const {
     const dtNavMesh& mesh = *mesh_;
-    const dtMeshTile* tile = mesh.getTile(0);
-    const dtPolyRef base = mesh.getPolyRefBase(tile);
     dtPolyRef best = 0;
     float bestDistance = std::numeric_limits<float>::max();
-    for (int i = 0; i < tile->header->polyCount; ++i) {
-        if (component_[static_cast<size_t>(i)] != component) continue;
-        const dtPolyRef ref = base | static_cast<dtPolyRef>(i);
-        glm::vec3 closest(0.0f);
-        if (dtStatusFailed(query_->closestPointOnPoly(ref, &p.x, &closest.x, nullptr))) continue;
-        const float d = glm::distance(p, closest);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = ref;
-            nearest = closest;
+    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (!tile->header) continue;
+        const dtPolyRef base = mesh.getPolyRefBase(tile);
+        const int first = tileFirst_[static_cast<size_t>(t)];
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            if (component_[static_cast<size_t>(first + i)] != component) continue;
+            const dtPolyRef ref = base | static_cast<dtPolyRef>(i);
+            glm::vec3 closest(0.0f);
+            if (dtStatusFailed(query_->closestPointOnPoly(ref, &p.x, &closest.x, nullptr))) continue;
+            const float d = glm::distance(p, closest);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = ref;
+                nearest = closest;
+            }
         }
     }
     return best;
@@ -457,7 +802,8 @@ dtPolyRef RecastNavSurface::NearestInComponent(glm::vec3 p, int component,
 float RecastNavSurface::SnapHeight(glm::vec3 p) const {
     float best = p.y;
     float bestGap = heightTolerance_;
-    for (const FloorTop& floor : floors_) {
+    for (const PreparedFloor& f : built_.floors) {
+        const FloorTop& floor = f.top;
         float y = 0.0f;
         if (floor.HeightAt(p.x, p.z, y) && std::abs(y - p.y) <= bestGap) {
             bestGap = std::abs(y - p.y);
@@ -506,7 +852,12 @@ NavPathStatus RecastNavSurface::FindPath(glm::vec3 from, glm::vec3 to,
     for (int i = 0; i < cornerCount; ++i) {
         glm::vec3 c(straight_[i * 3], straight_[i * 3 + 1], straight_[i * 3 + 2]);
         c.y = SnapHeight(c);
-        corners.push_back(c);
+        // A walk along a tile edge passes through the tiles' shared corners, which Detour
+        // reports as corners of the walk: one on the line between its neighbours is no turn.
+        if (corners.size() >= 2 && OnSegment(corners[corners.size() - 2], c, corners.back()))
+            corners.back() = c;
+        else
+            corners.push_back(c);
     }
     return partial ? NavPathStatus::Partial : NavPathStatus::Complete;
 }
