@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -202,10 +203,16 @@ void RunUnlocks(benchmark::State& state, bool room) {
     SceneNavigation& nav = scene.Service<SceneNavigation>();
     const int versionBefore = nav.version();
     bool on = false;
+    std::chrono::steady_clock::duration rebuilding{};
     for (auto _ : state) {
         on = !on;
         unlocked->SetActive(on);
         if (room) doorway->SetActive(!on);
+        // The frame's first path query would rebuild; timed on its own too, the rest of the
+        // frame being the agents walking and those whose walk crosses the change finding it again.
+        const auto before = std::chrono::steady_clock::now();
+        nav.Sync();
+        rebuilding += std::chrono::steady_clock::now() - before;
         rt.Frame(1.0f / 60.0f);
         for (NavMeshAgent* agent : agents)
             if (!agent->hasPath())
@@ -214,6 +221,8 @@ void RunUnlocks(benchmark::State& state, bool room) {
     if (nav.version() - versionBefore != static_cast<int>(state.iterations()))
         state.SkipWithError("an unlock did not rebuild the surface");
     state.counters["agents"] = static_cast<double>(agents.size());
+    state.counters["rebuild_ms"] =
+        std::chrono::duration<double, std::milli>(rebuilding).count() / static_cast<double>(state.iterations());
 }
 
 void BM_NavUnlockTable(benchmark::State& state) { RunUnlocks(state, false); }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include <fmt/core.h>
@@ -29,8 +30,12 @@ constexpr int kQueryNodes = 4096;
 constexpr int kMaxGridSide = 4096;
 constexpr long long kMaxGridCells = 8LL * 1024 * 1024;
 // A tile's side in cells. Smaller tiles make a local change cheaper (a table touches one to four of
-// them) but each tile also voxelises a border of the agent radius plus three cells around it.
-constexpr int kTileCells = 32;
+// them) but each tile also voxelises a border of the agent radius plus three cells around it; at
+// cell size 0.1 a table costs least with tiles of about 2.4 units.
+constexpr int kTileCells = 24;
+// Points on each rounded corner of an obstacle grown by the agent radius.
+constexpr int kArcSteps = 3;
+constexpr int kMaxObstaclePoints = 8 * (kArcSteps + 1);
 // Detour packs salt, tile and polygon numbers into 32 bits and wants at least 10 for the salt.
 constexpr int kTileAndPolyBits = 22;
 constexpr int kMinPolyBits = 8;
@@ -159,12 +164,15 @@ struct PreparedFloor {
     glm::vec2 lo{0.0f}, hi{0.0f};
 };
 
+// An obstacle's footprint grown by the agent radius, with rounded corners: the ground no agent's
+// centre may cover. Cut out of floors that were already kept the radius from their own edges,
+// this leaves what eroding the floors less the footprint would, without eroding again.
 struct PreparedObstacle {
     NavBox box;
-    std::array<float, 3 * 16> hull{};
-    int hullCount = 0;
+    std::array<float, 3 * kMaxObstaclePoints> shape{};
+    int points = 0;
     float bottom = 0.0f, top = 0.0f;
-    glm::vec2 lo{0.0f}, hi{0.0f};
+    glm::vec2 lo{0.0f}, hi{0.0f};  // of the grown footprint
 };
 
 struct Prepared {
@@ -179,11 +187,24 @@ struct TileKey {
 };
 
 // One tile as Recast built it, not yet in the mesh; null data for a tile with nothing to walk on.
+// A tile's floors voxelised and kept the agent radius from their edges, before any obstacle is
+// cut out: kept so that an obstacle coming, going or moving rebuilds the tile without voxelising
+// its floors again.
+struct TileFloors {
+    rcConfig cfg{};
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf;
+    std::vector<unsigned char> areas;  // restored before the obstacles are cut out
+};
+
+// One tile as Recast built it, not yet in the mesh; null data for a tile with nothing to walk on.
+// When its floors were voxelised anew, `floors` holds them (null: no floor reaches the tile).
 struct BuiltTile {
     TileKey key;
     unsigned char* data = nullptr;
     int size = 0;
     int polys = 0;
+    bool newFloors = false;
+    std::unique_ptr<TileFloors> floors;
 };
 
 class RecastNavSurface final : public NavSurface {
@@ -199,7 +220,9 @@ public:
 private:
     bool BuildEverything(Prepared next, const NavBuildSettings& s, std::string& error);
     bool BuildChanged(Prepared next, std::string& error);
-    bool BuildTile(TileKey key, const Prepared& boxes, BuiltTile& out, std::string& error) const;
+    bool BuildTile(TileKey key, const Prepared& boxes, bool floorsChanged, BuiltTile& out, std::string& error);
+    bool VoxeliseFloors(TileKey key, const Prepared& boxes, std::unique_ptr<TileFloors>& out,
+                        std::string& error) const;
     void TilesTouched(glm::vec2 lo, glm::vec2 hi, std::vector<TileKey>& out) const;
     NavRect TileRect(TileKey key) const;
     static void FreeTiles(std::vector<BuiltTile>& tiles);
@@ -215,6 +238,7 @@ private:
     dtQueryFilter filter_;
     NavBuildSettings settings_;
     Prepared built_;  // the boxes the mesh holds, to tell what a later build changes
+    std::map<TileKey, TileFloors> floors_;  // of every tile a floor reaches
     int totalPolys_ = 0;
     int maxTiles_ = 0;
     int maxPolysPerTile_ = 0;
@@ -273,8 +297,47 @@ bool BoxBefore(const NavBox& a, const NavBox& b) {
     return ka < kb;
 }
 
+// The convex `hull` (x, 0, z triples) grown by `radius`: each corner becomes an arc of points far
+// enough out that the straight pieces between them stay outside the true round corner.
+int GrowFootprint(const std::array<float, 3 * 16>& hull, int count, float radius,
+                  std::array<float, 3 * kMaxObstaclePoints>& out) {
+    const auto at = [&](int i) {
+        const int k = (i + count) % count;
+        return glm::vec2(hull[k * 3], hull[k * 3 + 2]);
+    };
+    float area = 0.0f;
+    for (int i = 0; i < count; ++i) area += Cross2(glm::vec2(0.0f), at(i), at(i + 1));
+    const float turn = area >= 0.0f ? 1.0f : -1.0f;  // outward is to the right of a clockwise walk
+    const auto outward = [&](glm::vec2 a, glm::vec2 b) {
+        const glm::vec2 d = glm::normalize(b - a);
+        return glm::vec2(d.y, -d.x) * turn;
+    };
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec2 p = at(i);
+        const glm::vec2 from = outward(at(i - 1), p), to = outward(p, at(i + 1));
+        float sweep = std::atan2(Cross2(glm::vec2(0.0f), from, to), glm::dot(from, to));
+        const float start = std::atan2(from.y, from.x);
+        const float step = sweep / static_cast<float>(kArcSteps);
+        const float reach = radius / std::cos(std::abs(step) * 0.5f);
+        for (int k = 0; k <= kArcSteps; ++k) {
+            const float a = start + step * static_cast<float>(k);
+            // The arc's two ends sit at the radius itself (on the grown edges); points between at
+            // the circumscribed distance.
+            const float r = (k == 0 || k == kArcSteps) ? radius : reach;
+            out[static_cast<size_t>(n * 3 + 0)] = p.x + std::cos(a) * r;
+            out[static_cast<size_t>(n * 3 + 1)] = 0.0f;
+            out[static_cast<size_t>(n * 3 + 2)] = p.y + std::sin(a) * r;
+            ++n;
+        }
+    }
+    return n;
+}
+
 Prepared Prepare(const NavBuildInput& input) {
     const NavBuildSettings& s = input.settings;
+    // The radius as the floors' erosion counts it, in whole cells.
+    const float radius = std::ceil(s.agentRadius / s.cellSize) * s.cellSize;
     Prepared out;
     // Floor tops as triangles; tops steeper than the slope limit are not walked on.
     const float minUp = std::cos(glm::radians(s.maxSlopeDegrees));
@@ -314,13 +377,20 @@ Prepared Prepare(const NavBuildInput& input) {
             o.top = std::max(o.top, p.y);
             o.bottom = std::min(o.bottom, p.y);
         }
-        o.hullCount = FootprintHull(c, o.hull);
-        if (o.hullCount < 3) continue;  // a box flat as seen from above covers no ground
+        std::array<float, 3 * 16> hull{};
+        const int hullCount = FootprintHull(c, hull);
+        if (hullCount < 3) continue;  // a box flat as seen from above covers no ground
+        if (radius > 0.0f) {
+            o.points = GrowFootprint(hull, hullCount, radius, o.shape);
+        } else {
+            std::copy(hull.begin(), hull.begin() + hullCount * 3, o.shape.begin());
+            o.points = hullCount;
+        }
         o.lo = glm::vec2(std::numeric_limits<float>::max());
         o.hi = glm::vec2(std::numeric_limits<float>::lowest());
-        for (int i = 0; i < o.hullCount; ++i) {
-            o.lo = glm::min(o.lo, glm::vec2(o.hull[i * 3], o.hull[i * 3 + 2]));
-            o.hi = glm::max(o.hi, glm::vec2(o.hull[i * 3], o.hull[i * 3 + 2]));
+        for (int i = 0; i < o.points; ++i) {
+            o.lo = glm::min(o.lo, glm::vec2(o.shape[i * 3], o.shape[i * 3 + 2]));
+            o.hi = glm::max(o.hi, glm::vec2(o.shape[i * 3], o.shape[i * 3 + 2]));
         }
         out.obstacles.push_back(o);
     }
@@ -415,6 +485,14 @@ void RecastNavSurface::FreeTiles(std::vector<BuiltTile>& tiles) {
     tiles.clear();
 }
 
+void KeepFloors(std::map<TileKey, TileFloors>& kept, BuiltTile& tile) {
+    if (!tile.newFloors) return;
+    if (tile.floors)
+        kept[tile.key] = std::move(*tile.floors);
+    else
+        kept.erase(tile.key);
+}
+
 bool RecastNavSurface::BuildEverything(Prepared next, const NavBuildSettings& s, std::string& error) {
     const NavBuildSettings previous = settings_;
     settings_ = s;  // the tile geometry below follows the new settings
@@ -428,14 +506,13 @@ bool RecastNavSurface::BuildEverything(Prepared next, const NavBuildSettings& s,
         settings_ = previous;
         return false;
     };
-    int polys = 0;
+    int polys = 0, tiles = 0;
     for (const TileKey& key : keys) {
         BuiltTile tile;
-        if (!BuildTile(key, next, tile, error)) return fail();
-        if (tile.data) {
-            pending_.push_back(tile);
-            polys += tile.polys;
-        }
+        if (!BuildTile(key, next, true, tile, error)) return fail();
+        polys += tile.polys;
+        if (tile.data) ++tiles;
+        pending_.push_back(std::move(tile));
     }
     if (polys == 0) {
         error = "nothing is left to walk on once the obstacles and the agent radius are taken away";
@@ -451,9 +528,9 @@ bool RecastNavSurface::BuildEverything(Prepared next, const NavBuildSettings& s,
     params.tileWidth = params.tileHeight = static_cast<float>(kTileCells) * s.cellSize;
     params.maxTiles = 1 << tileBits;
     params.maxPolys = 1 << polyBits;
-    if (static_cast<int>(pending_.size()) > params.maxTiles) {
+    if (tiles > params.maxTiles) {
         error = fmt::format("navigation build failed: {} tiles are more than the {} a surface holds",
-                            pending_.size(), params.maxTiles);
+                            tiles, params.maxTiles);
         return fail();
     }
     for (const BuiltTile& t : pending_) {
@@ -471,18 +548,20 @@ bool RecastNavSurface::BuildEverything(Prepared next, const NavBuildSettings& s,
     for (BuiltTile& t : pending_) {
         // With DT_TILE_FREE_DATA the mesh owns the data from here on, also when adding fails.
         unsigned char* data = std::exchange(t.data, nullptr);
-        if (dtStatusFailed(mesh->addTile(data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+        if (data && dtStatusFailed(mesh->addTile(data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(data);
             error = "navigation build failed at loading a Detour tile";
             return fail();
         }
     }
-    pending_.clear();
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
         error = "navigation build failed at preparing queries";
         return fail();
     }
+    floors_.clear();
+    for (BuiltTile& t : pending_) KeepFloors(floors_, t);
+    pending_.clear();
 
     mesh_ = std::move(mesh);
     query_ = std::move(query);
@@ -500,10 +579,13 @@ bool RecastNavSurface::BuildEverything(Prepared next, const NavBuildSettings& s,
 }
 
 bool RecastNavSurface::BuildChanged(Prepared next, std::string& error) {
-    std::vector<TileKey> keys;
-    ForEachDifference(built_.floors, next.floors, [&](const PreparedFloor& f) { TilesTouched(f.lo, f.hi, keys); });
+    std::vector<TileKey> floorKeys, keys;
+    ForEachDifference(built_.floors, next.floors, [&](const PreparedFloor& f) { TilesTouched(f.lo, f.hi, floorKeys); });
     ForEachDifference(built_.obstacles, next.obstacles,
                       [&](const PreparedObstacle& o) { TilesTouched(o.lo, o.hi, keys); });
+    std::sort(floorKeys.begin(), floorKeys.end());
+    floorKeys.erase(std::unique(floorKeys.begin(), floorKeys.end()), floorKeys.end());
+    keys.insert(keys.end(), floorKeys.begin(), floorKeys.end());
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 
@@ -515,8 +597,8 @@ bool RecastNavSurface::BuildChanged(Prepared next, std::string& error) {
         if (mesh.getTile(i)->header) ++tiles;
     for (const TileKey& key : keys) {
         BuiltTile tile;
-        tile.key = key;
-        if (!BuildTile(key, next, tile, error)) {
+        const bool floorsChanged = std::binary_search(floorKeys.begin(), floorKeys.end(), key);
+        if (!BuildTile(key, next, floorsChanged, tile, error)) {
             FreeTiles(pending_);
             return false;
         }
@@ -527,13 +609,13 @@ bool RecastNavSurface::BuildChanged(Prepared next, std::string& error) {
                                 key.x, key.z, tile.polys, maxPolysPerTile_);
             return false;
         }
-        pending_.push_back(tile);
         polys += tile.polys;
         if (const dtMeshTile* old = mesh.getTileAt(key.x, key.z, 0)) {
             polys -= old->header->polyCount;
             --tiles;
         }
         if (tile.data) ++tiles;
+        pending_.push_back(std::move(tile));
     }
     if (polys == 0) {
         FreeTiles(pending_);
@@ -554,6 +636,7 @@ bool RecastNavSurface::BuildChanged(Prepared next, std::string& error) {
         if (unsigned char* data = std::exchange(t.data, nullptr))
             if (dtStatusFailed(mesh_->addTile(data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
         change_.areas.push_back(TileRect(t.key));
+        KeepFloors(floors_, t);
     }
     pending_.clear();
     totalPolys_ = polys;
@@ -562,28 +645,27 @@ bool RecastNavSurface::BuildChanged(Prepared next, std::string& error) {
     return true;
 }
 
-bool RecastNavSurface::BuildTile(TileKey key, const Prepared& boxes, BuiltTile& out, std::string& error) const {
+bool RecastNavSurface::VoxeliseFloors(TileKey key, const Prepared& boxes, std::unique_ptr<TileFloors>& out,
+                                      std::string& error) const {
     const NavBuildSettings& s = settings_;
-    out.key = key;
+    out.reset();
     const int border = BorderCells(s);
     const NavRect rect = TileRect(key);
     const float reach = static_cast<float>(border) * s.cellSize;
     const glm::vec2 lo = rect.lo - glm::vec2(reach), hi = rect.hi + glm::vec2(reach);
-    const auto overlaps = [&](glm::vec2 blo, glm::vec2 bhi) {
-        return blo.x <= hi.x && bhi.x >= lo.x && blo.y <= hi.y && bhi.y >= lo.y;
-    };
 
     std::vector<float> verts;
     float lowest = std::numeric_limits<float>::max(), highest = std::numeric_limits<float>::lowest();
     for (const PreparedFloor& f : boxes.floors) {
-        if (!overlaps(f.lo, f.hi)) continue;
+        if (f.lo.x > hi.x || f.hi.x < lo.x || f.lo.y > hi.y || f.hi.y < lo.y) continue;
         verts.insert(verts.end(), f.triangles.begin(), f.triangles.end());
         lowest = std::min(lowest, f.lowest);
         highest = std::max(highest, f.highest);
     }
     if (verts.empty()) return true;
 
-    rcConfig cfg{};
+    auto floors = std::make_unique<TileFloors>();
+    rcConfig& cfg = floors->cfg;
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = s.maxSlopeDegrees;
@@ -615,7 +697,6 @@ bool RecastNavSurface::BuildTile(TileKey key, const Prepared& boxes, BuiltTile& 
                                                     ctx.lastError);
         return false;
     };
-
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
                                        cfg.cs, cfg.ch))
@@ -625,45 +706,66 @@ bool RecastNavSurface::BuildTile(TileKey key, const Prepared& boxes, BuiltTile& 
     if (!rcRasterizeTriangles(&ctx, verts.data(), areas.data(), triCount, *solid,
                               cfg.walkableClimb))
         return fail("rasterising the floors");
-
-    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid,
-                                           *chf))
+    floors->chf.reset(rcAllocCompactHeightfield());
+    if (!floors->chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid,
+                                                   *floors->chf))
         return fail("compacting the height field");
     solid.reset();
-    if (chf->spanCount == 0) return true;  // the floors only brush the border
-
-    // Obstacles are cut out before erosion, so that agents keep their radius from them too.
-    for (const PreparedObstacle& o : boxes.obstacles) {
-        if (!overlaps(o.lo, o.hi)) continue;
-        rcMarkConvexPolyArea(&ctx, o.hull.data(), o.hullCount, o.bottom - s.agentHeight, o.top,
-                             RC_NULL_AREA, *chf);
-    }
-    if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+    if (floors->chf->spanCount == 0) return true;  // the floors only brush the border
+    if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *floors->chf))
         return fail("keeping the agent radius");
-    if (!rcBuildDistanceField(&ctx, *chf)) return fail("the distance field");
-    if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
-        return fail("the regions");
+    floors->areas.assign(floors->chf->areas, floors->chf->areas + floors->chf->spanCount);
+    out = std::move(floors);
+    return true;
+}
+
+bool RecastNavSurface::BuildTile(TileKey key, const Prepared& boxes, bool floorsChanged, BuiltTile& out,
+                                 std::string& error) {
+    const NavBuildSettings& s = settings_;
+    out.key = key;
+    TileFloors* floors = nullptr;
+    if (floorsChanged) {
+        out.newFloors = true;
+        if (!VoxeliseFloors(key, boxes, out.floors, error)) return false;
+        floors = out.floors.get();
+    } else if (auto kept = floors_.find(key); kept != floors_.end()) {
+        floors = &kept->second;
+    }
+    if (!floors) return true;  // no floor reaches this tile
+
+    rcCompactHeightfield& chf = *floors->chf;
+    const rcConfig& cfg = floors->cfg;
+    std::copy(floors->areas.begin(), floors->areas.end(), chf.areas);
+    const glm::vec2 lo(cfg.bmin[0], cfg.bmin[2]), hi(cfg.bmax[0], cfg.bmax[2]);
+    BuildContext ctx;
+    const auto fail = [&](const char* step) {
+        error = ctx.lastError.empty() ? fmt::format("navigation build failed at {}", step)
+                                      : fmt::format("navigation build failed at {}: {}", step,
+                                                    ctx.lastError);
+        return false;
+    };
+    for (const PreparedObstacle& o : boxes.obstacles) {
+        if (o.lo.x > hi.x || o.hi.x < lo.x || o.lo.y > hi.y || o.hi.y < lo.y) continue;
+        rcMarkConvexPolyArea(&ctx, o.shape.data(), o.points, o.bottom - s.agentHeight, o.top, RC_NULL_AREA, chf);
+    }
+    // Layer partitioning needs no distance field and suits small tiles.
+    if (!rcBuildLayerRegions(&ctx, chf, cfg.borderSize, cfg.minRegionArea)) return fail("the regions");
 
     std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
-    if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen,
-                                      *contours))
+    if (!contours || !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
         return fail("the contours");
     if (contours->nconts == 0) return true;
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh))
-        return fail("the polygons");
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return fail("the polygons");
     if (pmesh->npolys == 0) return true;
     std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
-                                         cfg.detailSampleMaxError, *dmesh))
+    if (!dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
         return fail("the detail heights");
-    chf.reset();
     contours.reset();
 
     for (int i = 0; i < pmesh->npolys; ++i)
         pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
-
     dtNavMeshCreateParams params{};
     params.verts = pmesh->verts;
     params.vertCount = pmesh->nverts;
