@@ -196,7 +196,13 @@ void RunUnlocks(benchmark::State& state, bool room) {
     }
     Scene& scene = *rt.activeScene();
     std::vector<NavMeshAgent*> agents = scene.FindObjectsOfType<NavMeshAgent>();
-    for (NavMeshAgent* agent : agents) agent->SetDestination(agent->transform().position() + glm::vec3(0, 0, 17));
+    // Each agent walks between its street spot and the back of its room.
+    std::vector<glm::vec3> street, back;
+    for (NavMeshAgent* agent : agents) {
+        street.push_back(agent->transform().position());
+        back.push_back(street.back() + glm::vec3(0, 0, 17));
+        agent->SetDestination(back.back());
+    }
     rt.Frame(1.0f / 60.0f);
     GameObject* unlocked = scene.FindByFileId(room ? "room" : "new-table");
     GameObject* doorway = scene.FindByFileId("0-doorway");
@@ -214,9 +220,9 @@ void RunUnlocks(benchmark::State& state, bool room) {
         nav.Sync();
         rebuilding += std::chrono::steady_clock::now() - before;
         rt.Frame(1.0f / 60.0f);
-        for (NavMeshAgent* agent : agents)
-            if (!agent->hasPath())
-                agent->SetDestination(agent->transform().position() + glm::vec3(0, 0, agent->transform().position().z < 0 ? 17 : -17));
+        for (size_t i = 0; i < agents.size(); ++i)
+            if (!agents[i]->hasPath())
+                agents[i]->SetDestination(agents[i]->destination() == back[i] ? street[i] : back[i]);
     }
     if (nav.version() - versionBefore != static_cast<int>(state.iterations()))
         state.SkipWithError("an unlock did not rebuild the surface");

@@ -230,7 +230,8 @@ private:
     dtPolyRef Nearest(glm::vec3 p, glm::vec3& nearest) const;
     dtPolyRef NearestInComponent(glm::vec3 p, int component, glm::vec3& nearest) const;
     int ComponentOf(dtPolyRef ref) const;
-    void LabelComponents();
+    void LabelComponents() const;
+    void GrowBounds(const dtMeshTile& tile);
     float SnapHeight(glm::vec3 p) const;
 
     std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh_;
@@ -240,14 +241,16 @@ private:
     Prepared built_;  // the boxes the mesh holds, to tell what a later build changes
     std::map<TileKey, TileFloors> floors_;  // of every tile a floor reaches
     int totalPolys_ = 0;
+    int tilesInUse_ = 0;
     int maxTiles_ = 0;
     int maxPolysPerTile_ = 0;
     NavChange change_;
     std::vector<BuiltTile> pending_;  // built but not yet in the mesh (freed if a build fails)
     // Which connected piece of the surface each polygon belongs to: a walk never leaves its piece.
     // Indexed by a tile's first entry (per tile index) plus the polygon's index in its tile.
-    std::vector<int> component_;
-    std::vector<int> tileFirst_;
+    mutable std::vector<int> component_;
+    mutable std::vector<int> tileFirst_;
+    mutable bool componentsStale_ = true;
     glm::vec3 boundsMin_{0.0f};
     glm::vec3 boundsMax_{0.0f};
     float heightTolerance_ = 0.0f;
@@ -334,20 +337,43 @@ int GrowFootprint(const std::array<float, 3 * 16>& hull, int count, float radius
     return n;
 }
 
-Prepared Prepare(const NavBuildInput& input) {
+// Sorts `boxes` into `out`, prepared by `make` (which may refuse one), taking over unchanged the
+// entries of `previous` (sorted the same way) whose box has not changed: a build that changes a
+// few boxes prepares only those.
+template <typename T, typename Make>
+void PrepareSorted(const std::vector<NavBox>& boxes, const std::vector<T>& previous, std::vector<T>& out,
+                   Make make) {
+    std::vector<const NavBox*> sorted;
+    sorted.reserve(boxes.size());
+    for (const NavBox& box : boxes) sorted.push_back(&box);
+    std::sort(sorted.begin(), sorted.end(), [](const NavBox* a, const NavBox* b) { return BoxBefore(*a, *b); });
+    out.reserve(sorted.size());
+    size_t j = 0;
+    for (const NavBox* box : sorted) {
+        while (j < previous.size() && BoxBefore(previous[j].box, *box)) ++j;
+        if (j < previous.size() && !BoxBefore(*box, previous[j].box)) {
+            out.push_back(previous[j++]);
+            continue;
+        }
+        T item;
+        if (make(*box, item)) out.push_back(item);
+    }
+}
+
+// `previous` was prepared with the same settings.
+Prepared Prepare(const NavBuildInput& input, const Prepared& previous) {
     const NavBuildSettings& s = input.settings;
     // The radius as the floors' erosion counts it, in whole cells.
     const float radius = std::ceil(s.agentRadius / s.cellSize) * s.cellSize;
     Prepared out;
     // Floor tops as triangles; tops steeper than the slope limit are not walked on.
     const float minUp = std::cos(glm::radians(s.maxSlopeDegrees));
-    for (const NavBox& box : input.walkable) {
+    PrepareSorted(input.walkable, previous.floors, out.floors, [&](const NavBox& box, PreparedFloor& f) {
         const glm::quat rot = Rotation(box);
         const glm::vec3 up = rot * glm::vec3(0.0f, 1.0f, 0.0f);
         const glm::vec3 size = glm::abs(box.size);
-        if (up.y < minUp || size.x <= 0.0f || size.z <= 0.0f) continue;
+        if (up.y < minUp || size.x <= 0.0f || size.z <= 0.0f) return false;
         const auto c = Corners(box);
-        PreparedFloor f;
         f.box = box;
         f.lowest = std::numeric_limits<float>::max();
         f.highest = std::numeric_limits<float>::lowest();
@@ -366,11 +392,10 @@ Prepared Prepare(const NavBuildInput& input) {
         }
         const glm::vec3 top = box.center + up * (size.y * 0.5f);
         f.top = {top, glm::inverse(rot), up, {size.x * 0.5f, size.z * 0.5f}};
-        out.floors.push_back(f);
-    }
-    for (const NavBox& box : input.obstacles) {
+        return true;
+    });
+    PrepareSorted(input.obstacles, previous.obstacles, out.obstacles, [&](const NavBox& box, PreparedObstacle& o) {
         const auto c = Corners(box);
-        PreparedObstacle o;
         o.box = box;
         o.top = o.bottom = c[0].y;
         for (const glm::vec3& p : c) {
@@ -379,7 +404,7 @@ Prepared Prepare(const NavBuildInput& input) {
         }
         std::array<float, 3 * 16> hull{};
         const int hullCount = FootprintHull(c, hull);
-        if (hullCount < 3) continue;  // a box flat as seen from above covers no ground
+        if (hullCount < 3) return false;  // a box flat as seen from above covers no ground
         if (radius > 0.0f) {
             o.points = GrowFootprint(hull, hullCount, radius, o.shape);
         } else {
@@ -392,11 +417,8 @@ Prepared Prepare(const NavBuildInput& input) {
             o.lo = glm::min(o.lo, glm::vec2(o.shape[i * 3], o.shape[i * 3 + 2]));
             o.hi = glm::max(o.hi, glm::vec2(o.shape[i * 3], o.shape[i * 3 + 2]));
         }
-        out.obstacles.push_back(o);
-    }
-    const auto byBox = [](const auto& a, const auto& b) { return BoxBefore(a.box, b.box); };
-    std::sort(out.floors.begin(), out.floors.end(), byBox);
-    std::sort(out.obstacles.begin(), out.obstacles.end(), byBox);
+        return true;
+    });
     return out;
 }
 
@@ -437,7 +459,9 @@ bool RecastNavSurface::Build(const NavBuildInput& input, std::string& error) {
             return false;
         }
     }
-    Prepared next = Prepare(input);
+    const bool sameSettings = mesh_ && SameSettings(s, settings_);
+    const Prepared nothing;
+    Prepared next = Prepare(input, sameSettings ? static_cast<const Prepared&>(built_) : nothing);
     if (next.floors.empty()) {
         error = "there is no walkable floor area";
         return false;
@@ -457,7 +481,7 @@ bool RecastNavSurface::Build(const NavBuildInput& input, std::string& error) {
         return false;
     }
     FreeTiles(pending_);
-    if (!mesh_ || !SameSettings(s, settings_)) return BuildEverything(std::move(next), s, error);
+    if (!sameSettings) return BuildEverything(std::move(next), s, error);
     return BuildChanged(std::move(next), error);
 }
 
@@ -555,6 +579,10 @@ bool RecastNavSurface::BuildEverything(Prepared next, const NavBuildSettings& s,
         }
     }
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+    boundsMin_ = glm::vec3(std::numeric_limits<float>::max());
+    boundsMax_ = glm::vec3(std::numeric_limits<float>::lowest());
+    for (int i = 0; i < mesh->getMaxTiles(); ++i)
+        if (const dtMeshTile* tile = static_cast<const dtNavMesh&>(*mesh).getTile(i); tile->header) GrowBounds(*tile);
     if (!query || dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
         error = "navigation build failed at preparing queries";
         return fail();
@@ -570,11 +598,12 @@ bool RecastNavSurface::BuildEverything(Prepared next, const NavBuildSettings& s,
     maxTiles_ = params.maxTiles;
     maxPolysPerTile_ = params.maxPolys;
     totalPolys_ = polys;
+    tilesInUse_ = tiles;
     built_ = std::move(next);
     change_.everywhere = true;
     change_.areas.clear();
     heightTolerance_ = s.maxClimb + 2.0f * s.cellHeight;
-    LabelComponents();
+    componentsStale_ = true;
     return true;
 }
 
@@ -592,9 +621,7 @@ bool RecastNavSurface::BuildChanged(Prepared next, std::string& error) {
     // Everything is built aside first: a failure leaves the mesh as it was.
     const dtNavMesh& mesh = *mesh_;
     int polys = totalPolys_;
-    int tiles = 0;  // in use once the changed ones are swapped
-    for (int i = 0; i < mesh.getMaxTiles(); ++i)
-        if (mesh.getTile(i)->header) ++tiles;
+    int tiles = tilesInUse_;  // once the changed ones are swapped
     for (const TileKey& key : keys) {
         BuiltTile tile;
         const bool floorsChanged = std::binary_search(floorKeys.begin(), floorKeys.end(), key);
@@ -633,15 +660,19 @@ bool RecastNavSurface::BuildChanged(Prepared next, std::string& error) {
     for (BuiltTile& t : pending_) {
         if (const dtTileRef old = mesh_->getTileRefAt(t.key.x, t.key.z, 0))
             mesh_->removeTile(old, nullptr, nullptr);
+        dtTileRef added = 0;
         if (unsigned char* data = std::exchange(t.data, nullptr))
-            if (dtStatusFailed(mesh_->addTile(data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
+            if (dtStatusFailed(mesh_->addTile(data, t.size, DT_TILE_FREE_DATA, 0, &added))) dtFree(data);
+        // Bounds only grow: a search box larger than the surface costs nothing.
+        if (const dtMeshTile* tile = added ? mesh_->getTileByRef(added) : nullptr) GrowBounds(*tile);
         change_.areas.push_back(TileRect(t.key));
         KeepFloors(floors_, t);
     }
     pending_.clear();
     totalPolys_ = polys;
+    tilesInUse_ = tiles;
     built_ = std::move(next);
-    LabelComponents();
+    componentsStale_ = true;
     return true;
 }
 
@@ -800,13 +831,22 @@ bool RecastNavSurface::BuildTile(TileKey key, const Prepared& boxes, bool floors
     return true;
 }
 
+void RecastNavSurface::GrowBounds(const dtMeshTile& tile) {
+    boundsMin_ = glm::min(boundsMin_, glm::vec3(tile.header->bmin[0], tile.header->bmin[1], tile.header->bmin[2]));
+    boundsMax_ = glm::max(boundsMax_, glm::vec3(tile.header->bmax[0], tile.header->bmax[1], tile.header->bmax[2]));
+}
+
 int RecastNavSurface::ComponentOf(dtPolyRef ref) const {
+    // Labelled when first asked after a build: only a walk that cannot reach its end asks, and
+    // labelling walks the whole surface.
+    if (componentsStale_) LabelComponents();
     unsigned int salt = 0, tile = 0, poly = 0;
     mesh_->decodePolyId(ref, salt, tile, poly);
     return component_[static_cast<size_t>(tileFirst_[tile]) + poly];
 }
 
-void RecastNavSurface::LabelComponents() {
+void RecastNavSurface::LabelComponents() const {
+    componentsStale_ = false;
     const dtNavMesh& mesh = *mesh_;
     const int tileCount = mesh.getMaxTiles();
     tileFirst_.assign(static_cast<size_t>(tileCount), 0);
@@ -848,14 +888,6 @@ void RecastNavSurface::LabelComponents() {
             }
             ++next;
         }
-    }
-    boundsMin_ = glm::vec3(std::numeric_limits<float>::max());
-    boundsMax_ = glm::vec3(std::numeric_limits<float>::lowest());
-    for (int t = 0; t < tileCount; ++t) {
-        const dtMeshTile* tile = mesh.getTile(t);
-        if (!tile->header) continue;
-        boundsMin_ = glm::min(boundsMin_, glm::vec3(tile->header->bmin[0], tile->header->bmin[1], tile->header->bmin[2]));
-        boundsMax_ = glm::max(boundsMax_, glm::vec3(tile->header->bmax[0], tile->header->bmax[1], tile->header->bmax[2]));
     }
 }
 
@@ -924,18 +956,23 @@ NavPathStatus RecastNavSurface::FindPath(glm::vec3 from, glm::vec3 to,
     dtPolyRef endRef = Nearest(to, end);
     if (!endRef) return NavPathStatus::None;
     bool partial = false;
-    if (ComponentOf(endRef) != ComponentOf(startRef)) {
+    int polyCount = 0;
+    const auto search = [&] {
+        polyCount = 0;
+        const dtStatus status = query_->findPath(startRef, endRef, &start.x, &end.x, &filter_,
+                                                 pathPolys_.data(), &polyCount, kMaxPathPolys);
+        return !dtStatusFailed(status) && polyCount > 0;
+    };
+    if (!search()) return NavPathStatus::None;
+    if (pathPolys_[static_cast<size_t>(polyCount - 1)] != endRef &&
+        ComponentOf(endRef) != ComponentOf(startRef)) {
         // The point nearest the destination lies on a piece the start does not connect to:
         // head for the nearest point of the start's own piece instead.
         endRef = NearestInComponent(to, ComponentOf(startRef), end);
         if (!endRef) return NavPathStatus::None;
         partial = true;
+        if (!search()) return NavPathStatus::None;
     }
-
-    int polyCount = 0;
-    const dtStatus status = query_->findPath(startRef, endRef, &start.x, &end.x, &filter_,
-                                             pathPolys_.data(), &polyCount, kMaxPathPolys);
-    if (dtStatusFailed(status) || polyCount == 0) return NavPathStatus::None;
     if (pathPolys_[static_cast<size_t>(polyCount - 1)] != endRef) {
         // Longer than the corridor buffer: walk as far as it reaches, the rest on a later ask.
         partial = true;
