@@ -1,10 +1,11 @@
-// Cost of navigation in a restaurant-sized scene: one frame of 100 walking agents, one full
-// rebuild of the surface, and an unlock (a table or a room coming and going) in one to sixteen
-// copies of a restaurant laid out like the first one.
+// Cost of navigation in a restaurant-sized scene: one frame of 100 walking agents, the first build
+// of the surface, a rebuild with nothing changed, and an unlock (a table or a room coming and
+// going) in one to sixteen copies of a restaurant laid out like the first one.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <chrono>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshMarkers.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/navigation/recast/RecastNavSurface.h"
@@ -96,19 +98,46 @@ void BM_NavFrame100Agents(benchmark::State& state) {
 }
 BENCHMARK(BM_NavFrame100Agents)->Unit(benchmark::kMicrosecond);
 
-// The game manager's rebuild, as at scene creation and on every bake; the argument is the cell size
-// in hundredths of a unit (its cost grows with the number of cells).
+// The first build of a scene's surface, as at scene creation (the game manager's rebuild); the
+// argument is the cell size in hundredths of a unit (its cost grows with the number of cells).
+// Later rebuilds redo only the tiles whose boxes changed: a bake with nothing changed is the
+// second benchmark.
 void BM_NavRebuild(benchmark::State& state) {
     NavBenchScene scene;
     NavMeshSurface* surface = scene.ok ? scene.rt.activeScene()->FindObjectOfType<NavMeshSurface>() : nullptr;
-    if (surface) surface->cellSize = static_cast<float>(state.range(0)) / 100.0f;
+    if (!surface) {
+        state.SkipWithError("the fixture scene does not load");
+        return;
+    }
+    surface->cellSize = static_cast<float>(state.range(0)) / 100.0f;
+    NavBuildInput input;
+    input.settings = surface->Settings();
+    for (const NavMeshWalkable* w : scene.rt.activeScene()->FindObjectsOfType<NavMeshWalkable>())
+        input.walkable.push_back(w->WorldBox());
+    for (const NavMeshObstacle* o : scene.rt.activeScene()->FindObjectsOfType<NavMeshObstacle>())
+        input.obstacles.push_back(o->WorldBox());
+    std::string error;
+    for (auto _ : state) {
+        std::unique_ptr<NavSurface> fresh = CreateRecastNavSurface();
+        if (!fresh->Build(input, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_NavRebuild)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_NavBakeUnchanged(benchmark::State& state) {
+    NavBenchScene scene;
+    NavMeshSurface* surface = scene.ok ? scene.rt.activeScene()->FindObjectOfType<NavMeshSurface>() : nullptr;
     if (!surface || !surface->BuildNavMesh()) {
         state.SkipWithError("the fixture scene does not load or build");
         return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(surface->BuildNavMesh());
 }
-BENCHMARK(BM_NavRebuild)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavBakeUnchanged)->Unit(benchmark::kMicrosecond);
+
 
 json Box(const char* type, glm::vec3 center, glm::vec3 size) {
     return {{"type", type},

@@ -279,6 +279,45 @@ TEST_F(NavMeshAgentTest, UnlockedRoomBecomesWalkable) {
     EXPECT_EQ(PositionOf("a"), glm::vec3(0, 0, 10));
 }
 
+TEST_F(NavMeshAgentTest, AfterALocalRebuildOnlyWalksOverTheRebuiltGroundAreStale) {
+    Load({Surface(), Floor("floor", {0, 0, 0}, {40, 30}), Obstacle("table", {12, 0, 0}, {2, 0.8f, 2}, false)});
+    rt.Frame(kStep);
+    const int before = Nav().version();
+    Find("table").SetActive(true);
+    Nav().Sync();
+    ASSERT_EQ(Nav().version(), before + 1);
+
+    struct Case {
+        const char* name;
+        glm::vec3 from;
+        std::vector<glm::vec3> corners;
+        size_t next;
+        glm::vec3 destination;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"far from the table", {-15, 0, -10}, {{-15, 0, -10}, {-10, 0, 10}}, 1, {-10, 0, 10}, false},
+        {"crossing it", {0, 0, 0}, {{0, 0, 0}, {18, 0, 0}}, 1, {18, 0, 0}, true},
+        {"turning beside it", {0, 0, -10}, {{0, 0, -10}, {12, 0, -1}, {18, 0, -10}}, 1, {18, 0, -10}, true},
+        {"a corner passed already", {6, 0, -10}, {{12, 0, -1}, {6, 0, -10}, {0, 0, -10}}, 2, {0, 0, -10}, false},
+        {"ending inside it", {12, 0, -10}, {{12, 0, -10}, {12, 0, -1.5f}}, 1, {12, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Nav().ChangedSince(before, c.from, c.corners, c.next, c.destination), c.stale);
+        EXPECT_FALSE(Nav().ChangedSince(before + 1, c.from, c.corners, c.next, c.destination)) << "found since";
+    }
+
+    // Too many builds ago to tell, or a full build (new settings): every walk is stale.
+    const Case& far = cases[0];
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Find("surface").GetComponent<NavMeshSurface>()->BuildNavMesh());
+    EXPECT_TRUE(Nav().ChangedSince(before, far.from, far.corners, far.next, far.destination));
+    EXPECT_FALSE(Nav().ChangedSince(Nav().version() - 1, far.from, far.corners, far.next, far.destination));
+    Find("surface").GetComponent<NavMeshSurface>()->agentRadius = 0.4f;
+    ASSERT_TRUE(Find("surface").GetComponent<NavMeshSurface>()->BuildNavMesh());
+    EXPECT_TRUE(Nav().ChangedSince(Nav().version() - 1, far.from, far.corners, far.next, far.destination));
+}
+
 TEST_F(NavMeshAgentTest, DestinationOffTheSurfaceWalksToTheNearestReachablePoint) {
     Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), Obstacle("table", {0, 0, 0}, {4, 0.8f, 2}),
           Agent("a", {-6, 0, 0}), Agent("seated", {0, 0, 0.7f})});

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/navigation/recast/RecastNavSurface.h"
@@ -181,6 +183,87 @@ TEST_F(RecastNavSurfaceTest, BadInputIsRefusedAndKeepsThePreviousSurface) {
         EXPECT_TRUE(surface->IsBuilt());
         EXPECT_EQ(surface->FindPath({0, 0, -5}, {0, 0, 5}, corners), NavPathStatus::Complete);
     }
+}
+
+TEST_F(RecastNavSurfaceTest, ALocalChangeRebuildsOnlyNearbyTilesAndMatchesAFreshBuild) {
+    const NavBuildInput before{{Floor({0, 0, 0}, {30, 30}), Floor({0, 0, 22}, {10, 10})},
+                               {NavBox::Yawed({-8, 0.4f, 0}, {3, 0.8f, 2}, 0), NavBox::Yawed({8, 0.4f, -8}, {2, 0.8f, 2}, 30)},
+                               {}};
+    struct Case {
+        const char* name;
+        std::function<void(NavBuildInput&)> change;
+        glm::vec2 near;  // a point of ground the change is at
+    };
+    const Case cases[] = {
+        {"table added", [](NavBuildInput& in) { in.obstacles.push_back(NavBox::Yawed({0, 0.4f, 2}, {4, 0.8f, 1}, 0)); }, {0, 2}},
+        {"table removed", [](NavBuildInput& in) { in.obstacles.erase(in.obstacles.begin()); }, {-8, 0}},
+        {"table moved", [](NavBuildInput& in) { in.obstacles[1].center.x = 4; }, {6, -8}},
+        {"floor added", [](NavBuildInput& in) { in.walkable.push_back(Floor({0, 0, 16}, {3, 3})); }, {0, 16}},
+        {"floor removed", [](NavBuildInput& in) { in.walkable.pop_back(); }, {0, 22}},
+    };
+    const std::vector<std::pair<glm::vec3, glm::vec3>> walks = {
+        {{-12, 0, -12}, {12, 0, 12}}, {{0, 0, -10}, {0, 0, 24}}, {{-10, 0, 0}, {10, 0, 0}}, {{8, 0, -12}, {-3, 0, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface = CreateRecastNavSurface();
+        BuildOrFail(before);
+        EXPECT_TRUE(surface->LastChange().everywhere);
+        NavBuildInput after = before;
+        c.change(after);
+        BuildOrFail(after);
+        const NavChange& change = surface->LastChange();
+        ASSERT_FALSE(change.everywhere);
+        ASSERT_FALSE(change.areas.empty());
+        bool coversTheChange = false;
+        for (const NavRect& r : change.areas) {
+            EXPECT_LT(std::max(r.hi.x - r.lo.x, r.hi.y - r.lo.y), 3.0f) << "tiles are small";
+            coversTheChange = coversTheChange || (c.near.x >= r.lo.x && c.near.x <= r.hi.x &&
+                                                  c.near.y >= r.lo.y && c.near.y <= r.hi.y);
+            EXPECT_FALSE(r.lo.x <= -12 && r.hi.x >= -12 && r.lo.y <= -12 && r.hi.y >= -12) << "far corner untouched";
+        }
+        EXPECT_TRUE(coversTheChange);
+
+        std::unique_ptr<NavSurface> fresh = CreateRecastNavSurface();
+        std::string error;
+        ASSERT_TRUE(fresh->Build(after, error)) << error;
+        for (const auto& [from, to] : walks) {
+            std::vector<glm::vec3> freshCorners;
+            EXPECT_EQ(surface->FindPath(from, to, corners), fresh->FindPath(from, to, freshCorners));
+            ASSERT_EQ(corners.size(), freshCorners.size());
+            for (size_t i = 0; i < corners.size(); ++i) EXPECT_EQ(corners[i], freshCorners[i]);
+        }
+    }
+}
+
+TEST_F(RecastNavSurfaceTest, WhatABuildChangedIsEverywhereOnlyForFirstOrNewSettings) {
+    NavBuildInput input{{Floor({0, 0, 0}, {20, 20})},
+                        {NavBox::Yawed({0, 0.4f, 0}, {2, 0.8f, 2}, 0), NavBox::Yawed({5, 0.4f, 5}, {1, 0.8f, 1}, 0)},
+                        {}};
+    BuildOrFail(input);
+    EXPECT_TRUE(surface->LastChange().everywhere);
+    BuildOrFail(input);
+    EXPECT_FALSE(surface->LastChange().everywhere);
+    EXPECT_TRUE(surface->LastChange().areas.empty()) << "nothing changed";
+    std::reverse(input.obstacles.begin(), input.obstacles.end());
+    BuildOrFail(input);
+    EXPECT_TRUE(surface->LastChange().areas.empty()) << "the same boxes in another order";
+    input.obstacles.push_back(input.obstacles.front());
+    BuildOrFail(input);
+    EXPECT_FALSE(surface->LastChange().areas.empty()) << "a second box in the same place is a change";
+    input.settings.agentRadius = 0.5f;
+    BuildOrFail(input);
+    EXPECT_TRUE(surface->LastChange().everywhere);
+
+    // A failed build keeps the surface and what the last good one changed.
+    input.obstacles.push_back(NavBox::Yawed({0, 0.5f, 0}, {30, 1, 30}, 0));
+    std::string error;
+    EXPECT_FALSE(surface->Build(input, error));
+    EXPECT_NE(error.find("nothing is left"), std::string::npos) << error;
+    EXPECT_TRUE(surface->LastChange().everywhere);
+    EXPECT_EQ(surface->FindPath({-5, 0, -5}, {5, 0, 5}, corners), NavPathStatus::Complete);
+    input.obstacles.pop_back();
+    BuildOrFail(input);
+    EXPECT_TRUE(surface->LastChange().areas.empty()) << "back to what it holds";
 }
 
 TEST_F(RecastNavSurfaceTest, NothingBuiltAnswersNothing) {
