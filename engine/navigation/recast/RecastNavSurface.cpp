@@ -223,7 +223,12 @@ private:
     bool BuildTile(TileKey key, const Prepared& boxes, bool floorsChanged, BuiltTile& out, std::string& error);
     bool VoxeliseFloors(TileKey key, const Prepared& boxes, std::unique_ptr<TileFloors>& out,
                         std::string& error) const;
-    void TilesTouched(glm::vec2 lo, glm::vec2 hi, std::vector<TileKey>& out) const;
+    // The tiles whose square grown by `reach` a box's footprint (lo, hi) overlaps.
+    void TilesTouched(glm::vec2 lo, glm::vec2 hi, float reach, std::vector<TileKey>& out) const;
+    // How far outside a tile a floor still counts for it (its border: erosion looks that far),
+    // and an obstacle (already grown by the agent radius: a cell, for the voxels' rounding).
+    float FloorReach() const;
+    float ObstacleReach() const { return settings_.cellSize; }
     NavRect TileRect(TileKey key) const;
     static void FreeTiles(std::vector<BuiltTile>& tiles);
 
@@ -491,11 +496,14 @@ NavRect RecastNavSurface::TileRect(TileKey key) const {
     return {lo, lo + glm::vec2(side)};
 }
 
-void RecastNavSurface::TilesTouched(glm::vec2 lo, glm::vec2 hi, std::vector<TileKey>& out) const {
-    // A tile sees everything within its border, so a box reaches the tiles whose bordered square
-    // it overlaps. A hair more, so a box exactly on a tile's edge counts for both sides.
+float RecastNavSurface::FloorReach() const {
+    return static_cast<float>(BorderCells(settings_)) * settings_.cellSize;
+}
+
+void RecastNavSurface::TilesTouched(glm::vec2 lo, glm::vec2 hi, float reach, std::vector<TileKey>& out) const {
+    // A hair more, so that a box exactly on a tile's edge counts for both sides.
     const float side = static_cast<float>(kTileCells) * settings_.cellSize;
-    const float reach = static_cast<float>(BorderCells(settings_)) * settings_.cellSize + settings_.cellSize * 0.01f;
+    reach += settings_.cellSize * 0.01f;
     const int x0 = static_cast<int>(std::floor((lo.x - reach) / side));
     const int x1 = static_cast<int>(std::floor((hi.x + reach) / side));
     const int z0 = static_cast<int>(std::floor((lo.y - reach) / side));
@@ -521,7 +529,7 @@ bool RecastNavSurface::BuildEverything(Prepared next, const NavBuildSettings& s,
     const NavBuildSettings previous = settings_;
     settings_ = s;  // the tile geometry below follows the new settings
     std::vector<TileKey> keys;
-    for (const PreparedFloor& f : next.floors) TilesTouched(f.lo, f.hi, keys);
+    for (const PreparedFloor& f : next.floors) TilesTouched(f.lo, f.hi, FloorReach(), keys);
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 
@@ -609,9 +617,9 @@ bool RecastNavSurface::BuildEverything(Prepared next, const NavBuildSettings& s,
 
 bool RecastNavSurface::BuildChanged(Prepared next, std::string& error) {
     std::vector<TileKey> floorKeys, keys;
-    ForEachDifference(built_.floors, next.floors, [&](const PreparedFloor& f) { TilesTouched(f.lo, f.hi, floorKeys); });
+    ForEachDifference(built_.floors, next.floors, [&](const PreparedFloor& f) { TilesTouched(f.lo, f.hi, FloorReach(), floorKeys); });
     ForEachDifference(built_.obstacles, next.obstacles,
-                      [&](const PreparedObstacle& o) { TilesTouched(o.lo, o.hi, keys); });
+                      [&](const PreparedObstacle& o) { TilesTouched(o.lo, o.hi, ObstacleReach(), keys); });
     std::sort(floorKeys.begin(), floorKeys.end());
     floorKeys.erase(std::unique(floorKeys.begin(), floorKeys.end()), floorKeys.end());
     keys.insert(keys.end(), floorKeys.begin(), floorKeys.end());
@@ -767,7 +775,8 @@ bool RecastNavSurface::BuildTile(TileKey key, const Prepared& boxes, bool floors
     rcCompactHeightfield& chf = *floors->chf;
     const rcConfig& cfg = floors->cfg;
     std::copy(floors->areas.begin(), floors->areas.end(), chf.areas);
-    const glm::vec2 lo(cfg.bmin[0], cfg.bmin[2]), hi(cfg.bmax[0], cfg.bmax[2]);
+    const NavRect rect = TileRect(key);
+    const glm::vec2 lo = rect.lo - glm::vec2(ObstacleReach()), hi = rect.hi + glm::vec2(ObstacleReach());
     BuildContext ctx;
     const auto fail = [&](const char* step) {
         error = ctx.lastError.empty() ? fmt::format("navigation build failed at {}", step)
