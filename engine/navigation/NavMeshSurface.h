@@ -20,7 +20,8 @@ public:
 
     // The game's one rebuild call (its manager holds this behaviour as its `surface`): rebuilds
     // the scene's surface now from every active floor area and obstacle, so that rooms and tables
-    // activated since count. False (with a console line) when it does not build, the previous
+    // activated or moved since count. Only the tiles of the surface those changes touch are built
+    // again (all of it the first time, or when these settings changed). False (with a console line) when it does not build, the previous
     // surface staying in use. Activating or deactivating a marker also rebuilds on its own before
     // the next path query, at most once a frame, so a bake request right after costs nothing more.
     bool BuildNavMesh();
