@@ -17,6 +17,7 @@
 #include "engine/navigation/NavMeshMarkers.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationTypes.h"
+#include "engine/navigation/SceneNavigation.h"
 #include "engine/navigation/recast/RecastNavSurface.h"
 #include "engine/scenefile/TypeRegistry.h"
 
@@ -211,11 +212,7 @@ json Restaurants(int copies) {
 // it runs, the surface rebuilding for its first path query and the agents walking on. The
 // restaurant's `room` unlock also opens the doorway (deactivates the obstacle that shuts it).
 void RunUnlocks(benchmark::State& state, bool room) {
-    struct Backend {
-        Backend() { SceneNavigation::SetSurfaceFactory(&CreateRecastNavSurface); }
-        ~Backend() { SceneNavigation::SetSurfaceFactory(nullptr); }
-    } backend;
-    Runtime rt;
+    Runtime rt{OnRecast()};
     RegisterNavigationTypes(rt.types());
     const bool loaded = rt.LoadSceneFromJson(Restaurants(static_cast<int>(state.range(0))), "nav-unlock-bench");
     NavMeshSurface* surface = loaded ? rt.activeScene()->FindObjectOfType<NavMeshSurface>() : nullptr;

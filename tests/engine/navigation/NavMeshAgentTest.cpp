@@ -281,7 +281,7 @@ TEST_F(NavMeshAgentTest, UnlockedRoomBecomesWalkable) {
 
 TEST_F(NavMeshAgentTest, AfterALocalRebuildOnlyWalksOverTheRebuiltGroundAreStale) {
     Load({Surface(), Floor("floor", {0, 0, 0}, {40, 30}), Obstacle("table", {12, 0, 0}, {2, 0.8f, 2}, false)});
-    rt.Frame(kStep);
+    rt->Frame(kStep);
     const int before = Nav().version();
     Find("table").SetActive(true);
     Nav().Sync();
