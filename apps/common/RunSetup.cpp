@@ -102,7 +102,7 @@ std::unique_ptr<Run> Run::Open(const RunSettings& settings, RunError& error) {
     Runtime& runtime = *run->runtime_;
     for (const auto& sink : settings.sinks) runtime.console().AddSink(sink);
     if (settings.screenSize.x > 0 && settings.screenSize.y > 0)
-        runtime.input().SetScreenSize(settings.screenSize);
+        runtime.input().SetStartScreenSize(settings.screenSize);
 
     if (!runtime.LoadGameConfig())
         return fail(kExitFailed, "the game's configuration does not load (see above)");

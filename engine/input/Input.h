@@ -39,6 +39,9 @@ public:
 
     // --- fed by a driver between frames ---
     void SetScreenSize(glm::ivec2 pixels) { pendingScreen_ = pixels; }
+    // The screen the app opens with, seen at once: a scene created before the first frame (the
+    // camera fits itself as it wakes) must see the real screen, not the upright default.
+    void SetStartScreenSize(glm::ivec2 pixels) { pendingScreen_ = screenSize_ = pixels; }
     // A driver feeds what changed: Began when a finger lands, Moved, then Ended or Canceled. A
     // finger fed nothing for a frame is Stationary in it; one that ended is gone the frame after.
     // A finger that lands and lifts between two frames is Began in the first and Ended in the next,
