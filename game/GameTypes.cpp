@@ -1,7 +1,8 @@
 // The one ordered list of the game's types for the scene-file loader. Each type registers its
 // own name and fields at the end of its own .cpp; a base comes before the types that take over
 // its fields (Inherits), so the stations come before the stand and the tables, the change action
-// base before the actions, the controller base before the three controllers.
+// base before the actions, the controller base before the three controllers, the unlocker and
+// sequence bases before their kinds.
 #include "game/GameTypes.h"
 
 #include "game/core/DemandableType.h"
@@ -11,6 +12,7 @@
 #include "game/presentation/InGameUIHandler.h"
 #include "game/presentation/InputHandler.h"
 #include "game/presentation/ParticleManager.h"
+#include "game/presentation/PlayerCameraController.h"
 #include "game/presentation/SoundEffectPlayer.h"
 #include "game/presentation/TargetMovementManager.h"
 #include "game/presentation/Tutorial.h"
@@ -19,11 +21,18 @@
 #include "game/presentation/TutorialObjectsToAnimate.h"
 #include "game/presentation/UpgradeNotifyPanel.h"
 #include "game/progression/BurgerProcessorButton.h"
+#include "game/progression/BoxUnlocker.h"
 #include "game/progression/ButtonBaseClass.h"
 #include "game/progression/CokeProcessor.h"
 #include "game/progression/FriesProcessorButton.h"
+#include "game/progression/GroundUnlocker.h"
 #include "game/progression/OnChangeAction.h"
 #include "game/progression/ProgressActions.h"
+#include "game/progression/UIUnlocker.h"
+#include "game/progression/UnlockHandlersBaseClass.h"
+#include "game/progression/UnlockSequences.h"
+#include "game/progression/UnlockerBaseClass.h"
+#include "game/progression/UnlockerHandler.h"
 #include "game/progression/UpgradeActions.h"
 #include "game/progression/UpgradeData.h"
 #include "game/progression/UpgradeMilestones.h"
@@ -112,6 +121,20 @@ void RegisterGameTypes(TypeRegistry& registry) {
     CokeProcessor::Register(registry);
     FriesProcessorButton::Register(registry);
 
+    // The unlockers, their registry and the unlock sequences
+    UnlockerBaseClass::Register(registry);
+    GroundUnlocker::Register(registry);
+    BoxUnlocker::Register(registry);
+    UIUnlocker::Register(registry);
+    UnlockerHandler::Register(registry);
+    UnlockHandlersBaseClass::Register(registry);
+    CokeTableUnlocker::Register(registry);
+    CustomerUnlockHandler::Register(registry);
+    FriesTableUnlocker::Register(registry);
+    MapButtonUnlocker::Register(registry);
+    RoomUnlockerHandler::Register(registry);
+    WorkerUnlockerHandler::Register(registry);
+
     // The world-space panels
     UpgradeNotifyPanel::Register(registry);
     InGameUIHandler::Register(registry);
@@ -122,6 +145,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     CashRegisterAnimController::Register(registry);
     InputHandler::Register(registry);
     TargetMovementManager::Register(registry);
+    PlayerCameraController::Register(registry);
 
     // The game shell
     LevelData::Register(registry);
