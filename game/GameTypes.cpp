@@ -9,6 +9,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/MoneyHandler.h"
 #include "game/presentation/CashRegisterAnimController.h"
+#include "game/presentation/ClickForwarder.h"
 #include "game/presentation/InGameUIHandler.h"
 #include "game/presentation/InputHandler.h"
 #include "game/presentation/ParticleManager.h"
@@ -144,6 +145,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
     ParticleManager::Register(registry);
     CashRegisterAnimController::Register(registry);
     InputHandler::Register(registry);
+    ClickForwarder::Register(registry);
     TargetMovementManager::Register(registry);
     PlayerCameraController::Register(registry);
 

@@ -67,6 +67,9 @@ app::RunSettings RunSettingsFor(const ClientOptions& options) {
     settings.services = ownStore ? app::ServicesChoice::InMemory : app::ServicesChoice::UserData;
     settings.seed = options.seed;
     settings.manualClock = options.headless();
+    // Off-screen runs are a developer's (scripts may press the money key); the window is a
+    // player's, where game.json or FIZZ_DEVELOPER_MODE decide.
+    if (options.headless()) settings.developerMode = true;
     settings.scene = options.scene;
     settings.sinks.push_back(std::make_shared<StdoutSink>());
     return settings;

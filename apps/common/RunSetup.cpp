@@ -94,6 +94,7 @@ std::unique_ptr<Run> Run::Open(const RunSettings& settings, RunError& error) {
     options.registerTypes = RegisterGameTypes;
     options.navigation = settings.navigation;
     options.seed = settings.seed;
+    options.developerMode = settings.developerMode;
     if (settings.manualClock) {
         run->clock_ = std::make_shared<ManualClock>(SystemClock().NowUtcSeconds());
         options.clock = run->clock_;

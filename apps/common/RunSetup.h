@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct RunSettings {
     StoreChoice store;
     ServicesChoice services = ServicesChoice::InMemory;
     uint64_t seed = 0;
+    // The developer keys: unset, game.json's setting or FIZZ_DEVELOPER_MODE decides (off by default).
+    std::optional<bool> developerMode;
     // Off-screen and simulated runs: the clock starts at the system time and moves only with Frame.
     bool manualClock = false;
     NavSurfaceFactory navigation = &CreateRecastNavSurface;  // null: agents walk straight

@@ -46,6 +46,7 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
     settings.services = app::ServicesChoice::InMemory;
     settings.seed = static_cast<uint64_t>(seed);
     settings.manualClock = true;
+    settings.developerMode = true;  // the simulator is a developer's tool
     settings.scene = static_cast<int>(sceneIndex);
     settings.sinks.push_back(std::make_shared<StreamSink>(io.out));
     std::string csvError;

@@ -1,9 +1,11 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <set>
 
+#include "engine/core/DeveloperMode.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "engine/scenefile/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
@@ -39,6 +41,14 @@ Runtime::Runtime(RuntimeOptions options)
     kept_->live_ = true;
     RegisterEngineTypes(*types_);
     if (options_.registerTypes) options_.registerTypes(*types_);
+    ResolveDeveloperMode();
+}
+
+void Runtime::ResolveDeveloperMode() {
+    std::string warning;
+    developerMode_ = fizz::ResolveDeveloperMode(options_.developerMode, std::getenv(kDeveloperModeVariable),
+                                                config_, warning);
+    if (!warning.empty()) console_.Log(warning);
 }
 
 Runtime::~Runtime() {
@@ -70,6 +80,7 @@ bool Runtime::LoadGameConfig() {
         return false;
     }
     config_ = std::move(parsed);
+    ResolveDeveloperMode();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -34,6 +35,8 @@ struct RuntimeOptions {
     std::shared_ptr<PrefsStore> prefs;  // default: in memory
     std::shared_ptr<Clock> clock;       // default: the system clock
     uint64_t seed = 0;
+    // Developer keys on or off; unset: FIZZ_DEVELOPER_MODE, else game.json's setting, else off.
+    std::optional<bool> developerMode;
     // Registers the game's own types after the engine's (the apps pass RegisterGameTypes).
     std::function<void(TypeRegistry&)> registerTypes;
     // Makes the navigation surface of each scene (a NavSurfaceFactory; the apps pass the Recast
@@ -73,6 +76,8 @@ public:
     const GameConfig& config() const { return config_; }
     const std::string& contentRoot() const { return options_.contentRoot; }
     auto navigationBackend() const { return options_.navigation; }
+    // Whether the developer keys work in this run (see DeveloperMode.h).
+    bool developerMode() const { return developerMode_; }
 
     // --- scenes ---
     // Reads game.json from the content root; false (with the errors logged) when it is broken.
@@ -135,7 +140,10 @@ private:
     std::unique_ptr<Scene> BuildScene(int index, std::string& error, std::vector<LoadError>* errors = nullptr);
     void UnloadActiveScene();
 
+    void ResolveDeveloperMode();
+
     RuntimeOptions options_;
+    bool developerMode_ = false;
     Console console_;
     Time time_;
     Random random_;

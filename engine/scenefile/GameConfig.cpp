@@ -62,6 +62,12 @@ bool ParseGameConfig(const nlohmann::json& document, const std::string& file, Ga
         }
         (std::string(section) == "settings" ? config.settings : config.services) = *it;
     }
+    if (auto mode = config.settings.find("developerMode"); mode != config.settings.end()) {
+        if (mode->is_boolean())
+            config.developerMode = mode->get<bool>();
+        else
+            errors.push_back(fmt::format("{}: /settings/developerMode: must be true or false", file));
+    }
     return errors.size() == before;
 }
 

@@ -13,6 +13,8 @@ struct GameConfig {
     std::vector<std::string> scenes;  // scene files relative to the content root; 0 is the loading scene
     std::vector<std::string> layers{"Default"};
     nlohmann::json settings = nlohmann::json::object();  // "settings"
+    // "settings": {"developerMode": true} lets the developer keys work (off for players).
+    bool developerMode = false;
     nlohmann::json services = nlohmann::json::object();  // "services"
 
     int LayerIndex(const std::string& layerName) const;  // -1 when unknown

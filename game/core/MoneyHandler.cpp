@@ -10,6 +10,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/scenefile/TypeRegistry.h"
+#include "game/core/DeveloperKeys.h"
 #include "game/core/EventManager.h"
 #include "game/core/SavedValue.h"
 #include "game/core/SceneKeys.h"
@@ -78,7 +79,7 @@ void MoneyHandler::Start() {
 }
 
 void MoneyHandler::Update() {
-    if (runtime().input().GetKeyDown(Key::Space)) MoneyCollected(debugMoneyAmount);
+    if (DeveloperKeyDown(runtime(), Key::Space)) MoneyCollected(debugMoneyAmount);
 }
 
 void MoneyHandler::Apply(int64_t newBalance) {

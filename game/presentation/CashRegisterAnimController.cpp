@@ -5,6 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/scenefile/TypeRegistry.h"
+#include "game/core/DeveloperKeys.h"
 #include "game/core/EventManager.h"
 
 namespace fizz {
@@ -25,7 +26,7 @@ void CashRegisterAnimController::OnEnable() {
 void CashRegisterAnimController::OnDisable() { subscriptions_.Clear(); }
 
 void CashRegisterAnimController::Update() {
-    if (runtime().input().GetKeyDown(Key::Y)) PlayOpenCloseAnim();
+    if (DeveloperKeyDown(runtime(), Key::Y)) PlayOpenCloseAnim();
 }
 
 void CashRegisterAnimController::PlayOpenCloseAnim() {

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scenefile/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/DeveloperKeys.h"
 #include "game/core/SceneKeys.h"
 
 namespace fizz {
@@ -33,7 +34,7 @@ void TutorialManager::Start() {
 }
 
 void TutorialManager::Update() {
-    if (runtime().input().GetKeyDown(Key::D)) {
+    if (DeveloperKeyDown(runtime(), Key::D)) {
         StartTutorial(tutorialIndexx);
         ++tutorialIndexx;
     }

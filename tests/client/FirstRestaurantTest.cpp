@@ -90,14 +90,17 @@ TEST_F(FirstRestaurantTest, AfterAFewSecondsTheFloorTheTablesAndCustomersShow) {
 }
 
 TEST_F(FirstRestaurantTest, TappingAnUpgradePadAndPressingBuyRaisesTheLevelOnThePanel) {
-    Run(2);
-    const glm::vec2 pad = ScreenOf(Object("burgerUpgrades").transform().position() + glm::vec3(0, -2.4f, 0));
+    // The burger pad shows once the first customer has been served.
+    for (int second = 0; second < 60 && !Object("burgerBadge").activeInHierarchy(); ++second) Run(60);
+    ASSERT_TRUE(Object("burgerBadge").activeInHierarchy());
+    const long now = session.framesRun();
+    const glm::vec2 pad = ScreenOf(Object("burgerBadge").transform().position());
     InputScript script;
     std::vector<std::string> errors;
     // Money first (the developer's Space key), then the tap on the pad, then the buy button.
-    ASSERT_TRUE(InputScript::Parse("test", fmt::format(R"({{"events": [{{"frame": 3, "key": "Space"}},
-        {{"frame": 10, "tap": [{}, {}]}}, {{"frame": 40, "press": "buyButton"}}]}})", pad.x, pad.y),
-                                   60.0, script, errors));
+    ASSERT_TRUE(InputScript::Parse("test", fmt::format(R"({{"events": [{{"frame": {}, "key": "Space"}},
+        {{"frame": {}, "tap": [{}, {}]}}, {{"frame": {}, "press": "buyButton"}}]}})", now + 1, now + 8, pad.x,
+        pad.y, now + 38), 60.0, script, errors));
     session.SetScript(std::move(script));
     Run(30);
     const Label* level = Object("panelLevel").GetComponent<Label>();
@@ -106,6 +109,34 @@ TEST_F(FirstRestaurantTest, TappingAnUpgradePadAndPressingBuyRaisesTheLevelOnThe
     EXPECT_EQ(before, "Level .1");
     Run(20);
     EXPECT_EQ(level->text, "Level .2");
+}
+
+TEST_F(FirstRestaurantTest, ATapWhereAHiddenPadWillAppearOpensNothing) {
+    Run(2);
+    const char* kinds[] = {"burger", "fries", "cola"};
+    std::string events;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& badge = Object(fmt::format("{}Badge", kinds[i]));
+        ASSERT_FALSE(badge.activeInHierarchy()) << kinds[i] << ": a fresh game shows no pad yet";
+        const glm::vec2 at = ScreenOf(badge.transform().position());
+        events += fmt::format(R"({}{{"frame": {}, "tap": [{}, {}]}})", i ? ", " : "", 4 + 6 * i, at.x, at.y);
+    }
+    InputScript script;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(InputScript::Parse("test", R"({"events": [)" + events + "]}", 60.0, script, errors));
+    session.SetScript(std::move(script));
+    Run(20);
+    EXPECT_FALSE(Object("stationPanel").activeSelf()) << "a hidden pad opened the station panel";
+
+    // Once the tutorial shows it, the same place opens the panel.
+    Object("friesBadge").SetActive(true);
+    const glm::vec2 fries = ScreenOf(Object("friesBadge").transform().position());
+    InputScript again;
+    ASSERT_TRUE(InputScript::Parse("test", fmt::format(R"({{"events": [{{"frame": 24, "tap": [{}, {}]}}]}})",
+                                                       fries.x, fries.y), 60.0, again, errors));
+    session.SetScript(std::move(again));
+    Run(10);
+    EXPECT_TRUE(Object("stationPanel").activeSelf()) << "the shown fries pad opens the panel";
 }
 
 }  // namespace

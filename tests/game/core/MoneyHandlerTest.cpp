@@ -68,10 +68,11 @@ nlohmann::json WalletScene(int startingAmount) {
 // One run of the game on a shared store: a runtime with the wallet scene loaded as scene `number`.
 struct GameRun {
     GameRun(std::shared_ptr<PrefsStore> store, int number, std::vector<std::string>& log,
-            int startingAmount = 500) {
+            int startingAmount = 500, bool developerMode = true) {
         journal = &log;
         RuntimeOptions options;
         options.prefs = std::move(store);
+        options.developerMode = developerMode;
         options.registerTypes = RegisterTestTypes;
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
@@ -232,15 +233,20 @@ TEST(Wallet, SumsSaturateAtTheMoneyLimit) {
     EXPECT_EQ(run.wallet->Money(), 0);
 }
 
-TEST(Wallet, SpaceKeyGrantsTheDebugAmountOnce) {
-    Log log;
-    GameRun run(std::make_shared<MemoryPrefsStore>(), 1, log);
-    run.rt->input().FeedKey(Key::Space, true);
-    run.rt->Frame(1.0f / 60.0f);
-    EXPECT_EQ(run.wallet->Money(), 500 + 232242212);
-    EXPECT_EQ(run.label(), "232.2M");
-    run.rt->Frame(1.0f / 60.0f);  // still held: no second grant
-    EXPECT_EQ(run.wallet->Money(), 500 + 232242212);
+TEST(Wallet, SpaceKeyGrantsTheDebugAmountOnceAndOnlyInDeveloperMode) {
+    for (bool developerMode : {true, false}) {
+        Log log;
+        GameRun run(std::make_shared<MemoryPrefsStore>(), 1, log, 500, developerMode);
+        const int64_t granted = developerMode ? 232242212 : 0;
+        run.rt->input().FeedKey(Key::Space, true);
+        run.rt->Frame(1.0f / 60.0f);
+        EXPECT_EQ(run.wallet->Money(), 500 + granted) << developerMode;
+        EXPECT_EQ(run.label(), developerMode ? "232.2M" : "500");
+        run.rt->Frame(1.0f / 60.0f);  // still held: no second grant
+        EXPECT_EQ(run.wallet->Money(), 500 + granted);
+        EXPECT_EQ(run.rt->prefs().GetFloat("MoneyReal1", 0.0f), static_cast<float>(500 + granted))
+            << "the grant is saved at once";
+    }
 }
 
 }  // namespace

@@ -76,12 +76,14 @@ protected:
         console = std::make_shared<CaptureSink>();
         RuntimeOptions options;
         options.registerTypes = RegisterGameTypes;
+        options.developerMode = developerMode;
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
         services = &Services::Install(*rt, Services::CreateRecording(rt->console()));
         ASSERT_TRUE(test::LoadScene(*rt, scene, "effects"));
     }
     GameObject& Object(const char* id) { return *rt->activeScene()->FindByFileId(id); }
+    bool developerMode = true;
     AudioSource& Source() { return *Object("sfx").GetComponent<AudioSource>(); }
     Animator& Register() { return *Object("register").GetComponent<Animator>(); }
     SoundEffectPlayer& Sounds() { return *SoundEffectPlayer::Instance(); }
@@ -189,15 +191,19 @@ TEST_F(EffectsTest, TheYKeyReplaysTheRegisterAndADisabledRegisterIgnoresMoney) {
         bool enabled;
         bool collect;
         bool plays;
+        bool developer = true;
     };
     const Case cases[] = {
         {"Y key", Key::Y, true, false, true},
         {"another key", Key::T, true, false, false},
         {"money while disabled", Key::None, false, true, false},
         {"Y key while disabled", Key::Y, false, false, false},
+        {"Y key in a player's run", Key::Y, true, false, false, false},
+        {"money in a player's run", Key::None, true, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        developerMode = c.developer;
         Load();
         Object("register").GetComponent<CashRegisterAnimController>()->SetEnabled(c.enabled);
         if (c.key != Key::None) rt->input().FeedKey(c.key, true);

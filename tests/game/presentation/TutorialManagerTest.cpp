@@ -48,6 +48,7 @@ protected:
             RuntimeOptions options;
             options.prefs = prefs;
             options.registerTypes = RegisterGameTypes;
+            options.developerMode = developerMode;
             rt = std::make_unique<Runtime>(options);
         }
         ASSERT_TRUE(test::LoadScene(*rt, scene, "tutorial", sceneNumber));
@@ -55,6 +56,7 @@ protected:
             bus->OnWorkerUnlocked.Subscribe(Handler<>::Make(this, 0, [this] { ++actionRuns; }));
     }
     TutorialManager& Manager() { return *TutorialManager::Instance(); }
+    bool developerMode = true;
     void Advance(float seconds) {
         for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) rt->Frame(1.0f / 60.0f);
     }
@@ -234,6 +236,16 @@ TEST_F(TutorialTest, TheDKeyAsksForTheNextStepEachPress) {
     EXPECT_EQ(Manager().tutorialIndexx, 2);
     EXPECT_EQ(Manager().currentTutorialIndex, 1);
     EXPECT_EQ(Shown(), "1100");
+}
+
+TEST_F(TutorialTest, ThePlayersWindowIgnoresTheDKey) {
+    developerMode = false;
+    Load();
+    rt->input().FeedKey(Key::D, true);
+    rt->Frame(1.0f / 60.0f);
+    Advance(0.2f);
+    EXPECT_EQ(Manager().tutorialIndexx, 0);
+    EXPECT_EQ(Shown(), "0000");
 }
 
 TEST_F(TutorialTest, AStepAssetAsksTheScenesManager) {
