@@ -111,6 +111,32 @@ TEST_F(FirstRestaurantTest, TappingAnUpgradePadAndPressingBuyRaisesTheLevelOnThe
     EXPECT_EQ(level->text, "Level .2");
 }
 
+TEST_F(FirstRestaurantTest, TheStationPanelOpensOpaqueAboveItsPadSoFurtherTapsOnThePadBuyNothing) {
+    for (int second = 0; second < 60 && !Object("burgerBadge").activeInHierarchy(); ++second) Run(60);
+    ASSERT_TRUE(Object("burgerBadge").activeInHierarchy());
+    const long now = session.framesRun();
+    const glm::vec2 pad = ScreenOf(Object("burgerBadge").transform().position());
+    InputScript script;
+    std::vector<std::string> errors;
+    // Money, then three quick taps on the pad, as an eager player does.
+    ASSERT_TRUE(InputScript::Parse("test", fmt::format(R"({{"events": [{{"frame": {0}, "key": "Space"}},
+        {{"frame": {1}, "tap": [{3}, {4}]}}, {{"frame": {2}, "tap": [{3}, {4}]}}, {{"frame": {5}, "tap": [{3}, {4}]}}]}})",
+        now + 1, now + 8, now + 20, pad.x, pad.y, now + 32), 60.0, script, errors));
+    session.SetScript(std::move(script));
+    Run(50);
+    ASSERT_TRUE(Object("stationPanel").activeSelf());
+    EXPECT_EQ(Object("panelLevel").GetComponent<Label>()->text, "Level .1") << "a tap on the pad bought a level";
+
+    // The panel hides what lies behind it: its background shows its own cream, not the world.
+    const Transform& body = *Object("stationPanel").transform().GetChild(0);
+    const glm::vec3 plain = glm::vec3(body.localToWorldMatrix() * glm::vec4(-2.5f, 0.6f, 0.0f, 1.0f));
+    const Rgb background = At(plain);
+    EXPECT_LE(background.DistanceTo({255, 248, 225}), 6) << background.r << "," << background.g << "," << background.b;
+    // And the pad stays in view below it.
+    EXPECT_GE(At(Object("burgerBadge").transform().position()).DistanceTo({255, 248, 225}), 40)
+        << "the panel covers its own pad";
+}
+
 TEST_F(FirstRestaurantTest, ATapWhereAHiddenPadWillAppearOpensNothing) {
     Run(2);
     const char* kinds[] = {"burger", "fries", "cola"};
