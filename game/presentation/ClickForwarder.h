@@ -6,7 +6,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "game/presentation/IClickable.h"
+#include "game/core/IClickable.h"
 
 namespace fizz {
 
