@@ -10,6 +10,7 @@
 #include "apps/client/text/SdlTtfRasterizer.h"
 #include "apps/client/ui/AdOverlay.h"
 #include "apps/client/ui/NotificationToast.h"
+#include "apps/client/ui/RatingOverlay.h"
 #include "apps/client/view/SceneView.h"
 #include "engine/camera/AppSettings.h"
 #include "engine/core/Runtime.h"
@@ -43,6 +44,7 @@ bool ClientSession::Open(const ClientOptions& options, app::RunError& error) {
     if (const LocalProviders* local = Services::Of(game) ? Services::Of(game)->Local() : nullptr) {
         ads_ = local->ads;
         notifications_ = local->notifications;
+        rating_ = local->rating;
     }
 
     models_ = std::make_unique<ModelLibrary>();
@@ -114,13 +116,14 @@ bool ClientSession::Step() {
     Input& input = runtime().input();
     const AppSettings& settings = AppSettings::Of(runtime());
     const bool touchesAsMouse = settings.simulateMouseWithTouches;
-    const bool adShowing = ads_ && ads_->OnScreen();
+    // A full-screen ad or the rating popup takes every tap; the game underneath sees none of them.
+    const bool adShowing = (ads_ && ads_->OnScreen()) || (rating_ && rating_->IsShowing());
     pointer_.clear();
     if (!platform_->PumpEvents(input, touchesAsMouse, !adShowing, pointer_)) return false;
     screen_ = platform_->DrawableSize();
     FeedScript(pointer_, touchesAsMouse, !adShowing);
-    // A full-screen ad takes every tap; the game underneath sees none of them.
     if (ads_ && AdOverlay::Handle(*ads_, pointer_, screen_)) pointer_.clear();
+    if (rating_ && RatingOverlay::Handle(*rating_, pointer_, screen_)) pointer_.clear();
     PressButtons(pointer_);
 
     double step = kFixedStep;
@@ -137,6 +140,13 @@ bool ClientSession::Step() {
     const double cpuStart = ThreadCpuMicroseconds();
     const auto gameStart = Clock::now();
     run_->Frame(step);
+    // The loading scene holds no loader of its own yet: rather than "Loading..." for ever, the
+    // client moves on to the first restaurant once.
+    if (!leftLoadingScene_ && runtime().activeSceneIndex() == 0 && runtime().sceneCount() > 1) {
+        leftLoadingScene_ = true;
+        runtime().console().Log("the loading scene has no loader yet; opening scene 1");
+        runtime().LoadSceneAsync(1);
+    }
     const auto gameEnd = Clock::now();
     for (const ScriptEvent* e : script_.EventsAt(frame_)) {
         if (e->kind == ScriptEvent::Kind::Key) input.FeedKey(e->key, false);
@@ -155,6 +165,7 @@ bool ClientSession::Step() {
         savingNotice_ = std::move(notice);
     }
     toast_->Build(screen_, now, list_.layers);
+    if (rating_) RatingOverlay::Build(*rating_, screen_, list_.layers);
     if (ads_) AdOverlay::Build(*ads_, screen_, list_.layers);
     view_->PlaySounds(runtime(), *audio_);
     const auto viewEnd = Clock::now();

@@ -23,6 +23,7 @@ class Runtime;
 class Button;
 class LocalAdMediation;
 class LocalNotificationService;
+class LocalRatingPopup;
 }  // namespace fizz
 
 namespace fizz::client {
@@ -71,6 +72,8 @@ private:
     std::unique_ptr<app::Run> run_;
     LocalAdMediation* ads_ = nullptr;
     LocalNotificationService* notifications_ = nullptr;
+    LocalRatingPopup* rating_ = nullptr;
+    bool leftLoadingScene_ = false;
     std::unique_ptr<ModelLibrary> models_;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<SdlTtfRasterizer> text_;

@@ -22,10 +22,12 @@ void RegisterMediaTypes(TypeRegistry& r) {
         .Field("volume", &AudioSource::volume)
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake);
+    r.Enum<ParticleEffect::Look>({{"Burst", ParticleEffect::Look::Burst}, {"Sleep", ParticleEffect::Look::Sleep}});
     r.Behaviour<ParticleEffect>("ParticleEffect")
         .Field("duration", &ParticleEffect::duration)
         .Field("loop", &ParticleEffect::loop)
         .Field("playOnAwake", &ParticleEffect::playOnAwake)
+        .Field("look", &ParticleEffect::look)
         .Field("color", &ParticleEffect::color)
         .Field("size", &ParticleEffect::size);
     r.Behaviour<Animator>("Animator")

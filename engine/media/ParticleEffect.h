@@ -14,7 +14,9 @@ public:
     float duration = 1.0f;  // scaled seconds of one run
     bool loop = false;      // runs until stopped
     bool playOnAwake = false;
-    // How the client draws it.
+    // How the client draws it: a burst of pieces flying out, or the "z"s of a sleeper rising.
+    enum class Look { Burst, Sleep };
+    Look look = Look::Burst;
     glm::vec4 color{1.0f, 0.85f, 0.2f, 1.0f};
     float size = 1.0f;
 

@@ -16,7 +16,9 @@ void RegisterWidgetTypes(TypeRegistry& r) {
         .Field("mode", &Canvas::mode)
         .Field("referenceSize", &Canvas::referenceSize)
         .Field("sortOrder", &Canvas::sortOrder)
-        .Field("worldUnitsPerPixel", &Canvas::worldUnitsPerPixel);
+        .Field("worldUnitsPerPixel", &Canvas::worldUnitsPerPixel)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Range(0.0, 1.0);
     r.Behaviour<Widget>("Widget")
         .Field("anchor", &Widget::anchor)
         .Field("position", &Widget::position)

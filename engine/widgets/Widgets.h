@@ -23,6 +23,10 @@ public:
     glm::vec2 referenceSize{1080.0f, 1920.0f};
     int sortOrder = 0;
     float worldUnitsPerPixel = 0.01f;  // world space: how large one rectangle unit shows
+    // Screen space: how the reference size meets a screen of another shape. 0 scales by width
+    // (the reference width fills the screen), 1 by height, and a value between blends the two
+    // scales geometrically, so a wide window neither blows the interface up nor shrinks it away.
+    float matchWidthOrHeight = 0.0f;
 
 protected:
     void OnEnable() override;

@@ -46,9 +46,7 @@ bool UiBatch::Build(const UiLayers& layers, GlyphAtlas& atlas, std::vector<UiVer
 // One line, laid out as SDL_ttf lays out a whole line: the pen moves on by each advance and the
 // kerning, each glyph's box lands on whole pixels, and the line's box takes in every glyph and the
 // line's full height. That box is centred vertically in the rectangle and aligned across it.
-bool UiBatch::AddText(const UiLayer& layer, const UiQuad& quad, GlyphAtlas& atlas, std::vector<UiVertex>& out) {
-    const int pixels = std::min(static_cast<int>(std::lround(quad.fontSize * layer.pixelsPerUnit)), kLargestText);
-    if (pixels < 4 || quad.color.w <= 0.0f) return true;
+bool UiBatch::LayOutLine(const UiQuad& quad, GlyphAtlas& atlas, int pixels, Extent& extent) {
     placed_.clear();
     float pen = 0.0f;
     int minX = 0, maxX = 0, minY = 0, maxY = atlas.LineHeight(pixels, quad.bold);
@@ -72,9 +70,31 @@ bool UiBatch::AddText(const UiLayer& layer, const UiQuad& quad, GlyphAtlas& atla
         previous = cp;
     }
     maxX = std::max(maxX, static_cast<int>(std::floor(pen)));
-    if (placed_.empty()) return true;
+    extent = {minX, maxX, minY, maxY};
+    return true;
+}
 
+// A line wider than its rectangle is laid out again at the size that fits it (as interface
+// toolkits' best fit does), so a long notice stays inside its banner instead of running off screen.
+bool UiBatch::AddText(const UiLayer& layer, const UiQuad& quad, GlyphAtlas& atlas, std::vector<UiVertex>& out) {
     const float ppu = layer.pixelsPerUnit;
+    const int wanted = std::min(static_cast<int>(std::lround(quad.fontSize * ppu)), kLargestText);
+    if (wanted < 4 || quad.color.w <= 0.0f) return true;
+    int pixels = wanted;
+    Extent e;
+    if (!LayOutLine(quad, atlas, pixels, e)) return false;
+    const float room = quad.size.x * ppu;
+    const int smallest = std::max(4, static_cast<int>(std::ceil(static_cast<float>(wanted) * kSmallestFit)));
+    // Hinting and kerning do not scale exactly, so a second or third try may be needed.
+    for (int tries = 0; tries < 4 && static_cast<float>(e.maxX - e.minX) > room && pixels > smallest; ++tries) {
+        const float fit = room / static_cast<float>(e.maxX - e.minX);
+        pixels = std::max(smallest, std::min(pixels - 1, static_cast<int>(std::floor(static_cast<float>(pixels) * fit))));
+        if (!LayOutLine(quad, atlas, pixels, e)) return false;
+    }
+    if (placed_.empty()) return true;
+    const int minX = e.minX, maxX = e.maxX, maxY = e.maxY, minY = e.minY;
+    const float shrink = static_cast<float>(pixels) / static_cast<float>(wanted);
+
     const glm::vec2 box = glm::vec2(static_cast<float>(maxX - minX), static_cast<float>(maxY - minY)) / ppu;
     glm::vec2 origin = quad.min + glm::vec2(0.0f, 0.5f * (quad.size.y - box.y));
     if (quad.align == 1) origin.x += 0.5f * (quad.size.x - box.x);
@@ -93,7 +113,7 @@ bool UiBatch::AddText(const UiLayer& layer, const UiQuad& quad, GlyphAtlas& atla
     };
     if (quad.outline.w > 0.0f) {
         // A cheap outline: the text in the outline colour shifted round, then the text itself.
-        const float o = std::max(1.5f / ppu, quad.fontSize * 0.06f);
+        const float o = std::max(1.5f / ppu, quad.fontSize * shrink * 0.06f);
         const glm::vec2 offsets[] = {{o, 0}, {-o, 0}, {0, o}, {0, -o}, {o, o}, {-o, -o}, {o, -o}, {-o, o}};
         for (const auto& off : offsets) line(off, quad.outline);
     }

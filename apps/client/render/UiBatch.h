@@ -27,6 +27,8 @@ class UiBatch {
 public:
     // Texts larger than this many pixels are drawn at this size.
     static constexpr int kLargestText = 400;
+    // A line wider than its rectangle shrinks to fit, but never below this share of its size.
+    static constexpr float kSmallestFit = 0.4f;
 
     // Replaces `vertices` (four a quad: bottom left, bottom right, top right, top left). Quads
     // wholly off screen are left out. False when the atlas ran out of room half way: clear it
@@ -39,7 +41,13 @@ private:
         glm::vec2 offset;     // from the text's bottom left, in pixels, y up
     };
 
+    struct Extent {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0;  // pixels, y down from the line's top
+    };
+
     bool AddText(const UiLayer& layer, const UiQuad& quad, GlyphAtlas& atlas, std::vector<UiVertex>& out);
+    // Lays the line out at `pixels` into placed_; false when the atlas ran out of room.
+    bool LayOutLine(const UiQuad& quad, GlyphAtlas& atlas, int pixels, Extent& extent);
     void AddQuad(const UiLayer& layer, glm::vec2 min, glm::vec2 size, glm::vec4 color, glm::vec4 shape,
                  const Placed* glyph, float atlasSize, std::vector<UiVertex>& out) const;
 

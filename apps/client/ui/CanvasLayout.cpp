@@ -1,6 +1,7 @@
 #include "apps/client/ui/CanvasLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -119,6 +120,17 @@ private:
 
 }  // namespace
 
+float ScreenScale(const Canvas& canvas, glm::ivec2 screenSize) {
+    const glm::vec2 screen(screenSize);
+    const glm::vec2 reference = canvas.referenceSize;
+    const float byWidth = screen.x / (reference.x > 0.0f ? reference.x : screen.x);
+    const float byHeight = screen.y / (reference.y > 0.0f ? reference.y : screen.y);
+    const float match = std::clamp(canvas.matchWidthOrHeight, 0.0f, 1.0f);
+    if (!(byWidth > 0.0f) || !(byHeight > 0.0f)) return 1.0f;
+    // Blended in log space: halfway between a scale of 2 and one of 0.5 is 1, not 1.25.
+    return std::exp(std::log(byWidth) * (1.0f - match) + std::log(byHeight) * match);
+}
+
 void LayoutCanvas(const Canvas& canvas, const CanvasFrame& frame, UiLayers& layers,
                   std::vector<ButtonRegion>& buttons) {
     if (!canvas.isActiveAndEnabled()) return;
@@ -126,8 +138,7 @@ void LayoutCanvas(const Canvas& canvas, const CanvasFrame& frame, UiLayers& laye
     Rect root;
     const glm::vec2 screen(frame.screen);
     if (canvas.mode == Canvas::Mode::ScreenSpace) {
-        // Scaled by width: the reference width always fills the screen.
-        const float scale = screen.x / (canvas.referenceSize.x > 0 ? canvas.referenceSize.x : screen.x);
+        const float scale = ScreenScale(canvas, frame.screen);
         layer.transform = glm::ortho(0.0f, screen.x, 0.0f, screen.y) * glm::scale(glm::mat4(1.0f), glm::vec3(scale, scale, 1.0f));
         layer.pixelsPerUnit = scale;
         root = {{0.0f, 0.0f}, {screen.x / scale, screen.y / scale}};

@@ -34,6 +34,10 @@ struct CanvasFrame {
 void LayoutCanvas(const Canvas& canvas, const CanvasFrame& frame, UiLayers& layers,
                   std::vector<ButtonRegion>& buttons);
 
+// How many screen pixels one reference unit of a screen-space canvas takes (its matchWidthOrHeight
+// rule applied to this screen).
+float ScreenScale(const Canvas& canvas, glm::ivec2 screen);
+
 // The topmost button whose rectangle holds the screen point (pixels from the bottom left).
 Button* ButtonAt(const std::vector<ButtonRegion>& buttons, glm::vec2 point, glm::ivec2 screen);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "apps/client/audio/AudioOutput.h"
@@ -64,6 +65,32 @@ SceneView::SceneView(const ModelLibrary& models, const SpriteLibrary& sprites) :
 
 SceneView::~SceneView() = default;
 
+// Three "z"s, each rising, growing and fading in turn over the effect's run (layer units of a
+// hundredth of the effect's size).
+void SceneView::AddSleepLetters(const ParticleEffect& effect, DrawList& list, float pixelsPerWorldUnit,
+                                const glm::mat4& facing) {
+    const float unit = 0.01f * effect.size;
+    UiLayer& layer = list.layers.Add();
+    layer.transform = list.projection * list.view * glm::translate(glm::mat4(1.0f), effect.position()) * facing *
+                      glm::scale(glm::mat4(1.0f), glm::vec3(unit));
+    layer.pixelsPerUnit = unit * pixelsPerWorldUnit;
+    const float progress = effect.progress();
+    for (int i = 0; i < 3; ++i) {
+        const float phase = std::fmod(progress + static_cast<float>(i) / 3.0f, 1.0f);
+        const float fontSize = 70.0f + 60.0f * phase;
+        UiQuad q;
+        q.min = glm::vec2(-20.0f + 90.0f * phase, 180.0f * phase) - 0.5f * glm::vec2(fontSize);
+        q.size = glm::vec2(fontSize);
+        q.text = "z";
+        q.fontSize = fontSize;
+        q.bold = true;
+        const float alpha = std::sin(3.14159265f * phase);
+        q.color = glm::vec4(glm::vec3(effect.color), effect.color.w * alpha);
+        q.outline = glm::vec4(glm::vec3(effect.color) * 0.35f, effect.color.w * alpha);
+        layer.quads.push_back(q);
+    }
+}
+
 void SceneView::Gather(Runtime& runtime, glm::ivec2 screen, DrawList& list, std::vector<ButtonRegion>& buttons) {
     Scene* scene = runtime.activeScene();
     if (!scene) return;
@@ -85,9 +112,15 @@ void SceneView::Gather(Runtime& runtime, glm::ivec2 screen, DrawList& list, std:
     lastScene_ = scene;
     models_.Gather(registry.models.items(), registry.models.changes(), sceneStarted, frustum, runtime.console(), list);
 
+    // A sleeper's "z"s face the camera whichever way the sleeper stands.
+    const glm::mat4 facing(glm::transpose(glm::mat3(list.view)));
     for (const ParticleEffect* effect : registry.effects.items()) {
         if (!effect->isPlaying()) continue;
         const glm::vec3 at = effect->position();
+        if (effect->look == ParticleEffect::Look::Sleep) {
+            if (frustum.SeesSphere(at, effect->size + 1.0f)) AddSleepLetters(*effect, list, pixelsPerWorldUnit, facing);
+            continue;
+        }
         // The cubes fly out at most 1.5 sizes and rise at most half a size above a point one unit up.
         if (frustum.SeesSphere(at + glm::vec3(0.0f, 1.0f, 0.0f), effect->size * 1.8f + 0.5f)) {
             list.bursts.push_back({at, effect->progress(), effect->color, effect->size});

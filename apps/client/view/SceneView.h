@@ -15,6 +15,7 @@
 
 namespace fizz {
 class Canvas;
+class ParticleEffect;
 class Runtime;
 class Scene;
 }  // namespace fizz
@@ -40,6 +41,9 @@ public:
     const ModelBatcher::Counts& modelCounts() const { return models_.counts(); }
 
 private:
+    static void AddSleepLetters(const ParticleEffect& effect, DrawList& list, float pixelsPerWorldUnit,
+                                const glm::mat4& facing);
+
     struct SourceState {
         uint64_t startSerial = 0;
         uint64_t stopSerial = 0;
