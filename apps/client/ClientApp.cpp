@@ -1,3 +1,5 @@
+// The game client: opens the window (or an off-screen surface), runs the game's frames, feeds
+// the player's input in, draws and plays what the scene holds.
 #include "apps/client/ClientApp.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The client's command line: which scene, which store, how many frames, where to put a screenshot.
 #include "apps/client/ClientOptions.h"
 
 #include <cstdio>

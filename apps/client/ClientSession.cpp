@@ -1,3 +1,6 @@
+// One run of the game client: the window (or off-screen surface), the game's runtime with its
+// services and scene, and what draws and sounds it. Each Step is one frame: events and scripted
+// input in, the game's frame, the picture out. Tests drive a session the same way the app does.
 #include "apps/client/ClientSession.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// UTC wall-clock time: the system's, or a manual one that tests and the simulator set and advance.
 #include "engine/core/Clock.h"
 
 #include <chrono>

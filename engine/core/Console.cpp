@@ -1,3 +1,4 @@
+// The console: plain lines (colour mark-up such as "<color=red>" kept verbatim) sent to sinks.
 #include "engine/core/Console.h"
 
 #include <algorithm>

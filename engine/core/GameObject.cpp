@@ -1,3 +1,4 @@
+// A scene object: name, tag, layer, active flag, transform and the behaviours attached to it.
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Behaviour.h"

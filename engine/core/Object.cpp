@@ -1,3 +1,5 @@
+// Identity and lifetime of everything the runtime owns (objects, behaviours, assets), and
+// references that can tell when what they point at is gone.
 #include "engine/core/Object.h"
 
 #include "engine/core/GameObject.h"

@@ -1,3 +1,4 @@
+// The runtime's one seedable random generator; the same seed gives the same numbers on every platform.
 #include "engine/core/Random.h"
 
 #include <algorithm>

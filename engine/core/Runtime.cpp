@@ -1,3 +1,5 @@
+// The running game: time, input, random, clock, console, prefs store, the scene list with the
+// active scene and the kept objects, and the frame loop that calls every hook in its order.
 #include "engine/core/Runtime.h"
 
 #include <algorithm>

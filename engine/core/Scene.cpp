@@ -1,3 +1,4 @@
+// A loaded scene: it owns its objects, data assets, templates and per-scene services.
 #include "engine/core/Scene.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Where an object is: local position, rotation and scale under a parent, and the world values
+// derived from them.
 #include "engine/core/Transform.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// A character that walks its object over the scene's navigation surface to a destination, around
+// obstacles, turning to face where it goes. Agents do not avoid one another.
 #include "engine/navigation/NavMeshAgent.h"
 
 #include <fmt/format.h>

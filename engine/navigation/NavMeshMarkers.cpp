@@ -1,3 +1,5 @@
+// The marker behaviours that say what the navigation surface is made of: floor areas to walk on
+// and obstacles to walk around, each a box in its object's own space.
 #include "engine/navigation/NavMeshMarkers.h"
 
 #include "engine/core/Scene.h"

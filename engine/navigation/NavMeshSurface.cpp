@@ -1,3 +1,5 @@
+// The scene object that carries the navigation build settings and the rebuild operation that the
+// game calls (once when its manager is created, and on every bake request).
 #include "engine/navigation/NavMeshSurface.h"
 
 #include "engine/core/Scene.h"

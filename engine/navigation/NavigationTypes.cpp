@@ -1,3 +1,5 @@
+// Registers the navigation behaviours (surface, floor areas, obstacles, agents) and their fields
+// with the scene-file loader.
 #include "engine/navigation/NavigationTypes.h"
 
 #include "engine/navigation/NavMeshAgent.h"

@@ -1,3 +1,5 @@
+// A scene's navigation: the surface built from the markers of its active objects, rebuilt when a
+// marker comes or goes and whenever asked, and the path queries its agents make.
 #include "engine/navigation/SceneNavigation.h"
 
 #include <fmt/format.h>

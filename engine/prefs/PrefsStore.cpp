@@ -1,3 +1,4 @@
+// The typed key-value store every saved value of the game lives in.
 #include "engine/prefs/PrefsStore.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// Timed routines: coroutines owned by a behaviour that wait scaled or real seconds, one frame,
+// a condition, or another routine.
 #include "engine/routines/Routine.h"
 
 namespace fizz {

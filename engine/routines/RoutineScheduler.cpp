@@ -1,3 +1,4 @@
+// Runs the started routines of a runtime once per frame, after the frame hooks.
 #include "engine/routines/RoutineScheduler.h"
 
 #include <algorithm>

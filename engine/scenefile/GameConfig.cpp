@@ -1,3 +1,5 @@
+// The game's configuration from content/game.json: the scene list, the named layers, and the
+// sections read by other parts (game settings, outside services).
 #include "engine/scenefile/GameConfig.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+// Builds scene objects, behaviours, data assets and template copies from JSON scene files,
+// collecting every error of a file (file, JSON pointer, reason) rather than stopping at the first.
 #include "engine/scenefile/SceneLoader.h"
 
 #include <fmt/format.h>

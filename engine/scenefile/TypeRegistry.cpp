@@ -1,3 +1,5 @@
+// Every behaviour, data asset, plain data struct and enum that scene files may name, with its
+// fields (name -> member), registered once; the loader builds objects from it.
 #include "engine/scenefile/TypeRegistry.h"
 
 #include <set>

@@ -1,3 +1,5 @@
+// The remote configuration service (dependency check, fetch, activate, read a value): interface,
+// local provider serving a JSON file of values, and recorder.
 #include "engine/services/RemoteConfig.h"
 
 #include <fmt/format.h>

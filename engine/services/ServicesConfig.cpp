@@ -1,3 +1,6 @@
+// The outside services' configuration: keys, ad unit ids, the platform and how each local
+// provider behaves, read from the "services" section of the game's configuration and from
+// environment variables, with a default for every missing field.
 #include "engine/services/ServicesConfig.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,5 @@
+// The game's sound clips, synthesised at start-up since the project ships no recorded sounds:
+// "coin", "click", "blop" and "clap". Mono 16-bit samples.
 #include "apps/client/audio/ClipSynth.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Sound through SDL2_mixer, playing the synthesised clips.
 #include "apps/client/audio/SdlMixerAudio.h"
 
 #include <SDL2/SDL.h>

@@ -1,3 +1,6 @@
+// A replay of timed input for headless runs: taps at screen points, presses of a button by its
+// object's id, key presses. Each event fires in the first frame whose game time has reached it.
+//   {"events": [{"at": 2.5, "tap": [270, 480]}, {"at": 3, "press": "buyButton"}, {"frame": 200, "key": "Space"}]}
 #include "apps/client/drive/InputScript.h"
 
 #include <fmt/format.h>

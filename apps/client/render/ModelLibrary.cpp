@@ -1,3 +1,5 @@
+// The low-poly models of content/models: each a list of coloured boxes, cylinders and spheres.
+// A part marked "tint" takes the colour of the object that shows the model (a customer's shirt).
 #include "apps/client/render/ModelLibrary.h"
 
 #include <fmt/format.h>

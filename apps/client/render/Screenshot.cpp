@@ -1,3 +1,4 @@
+// Writes a frame's pixels as a PNG file.
 #include "apps/client/render/Screenshot.h"
 
 #include <stb/stb_image_write.h>

@@ -1,3 +1,5 @@
+// The primitive shapes models are built from, as triangle lists of unit size centred on the origin:
+// a box of side 1, a cylinder and a sphere of diameter 1 (the cylinder stands along y, height 1).
 #include "apps/client/render/Shapes.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The pictures of content/sprites: flat 2D icons (a burger, fries, a cola, a coin, an arrow)
+// drawn from rounded rectangles in the unit square, so the game needs no image files.
 #include "apps/client/render/SpriteLibrary.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,6 @@
+// The local ad provider's advertisements as the player sees them: a full-screen ad with a
+// countdown and a close button, and banners along the screen's edge. While a full-screen ad is
+// up it takes every tap: the close button closes it, anywhere else counts as a tap on the ad.
 #include "apps/client/ui/AdOverlay.h"
 
 #include <algorithm>

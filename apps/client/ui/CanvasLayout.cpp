@@ -1,3 +1,6 @@
+// Lays out a canvas's widgets into interface quads and remembers where each button landed, so a
+// tap can find the button under it. Rectangles nest: a widget's anchor and position are relative
+// to the nearest widget above it, or to the canvas.
 #include "apps/client/ui/CanvasLayout.h"
 
 #include <algorithm>

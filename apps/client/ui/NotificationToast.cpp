@@ -1,3 +1,5 @@
+// A due local notification, shown as the phone would: a card sliding in at the top of the screen
+// for a few seconds with its title and text.
 #include "apps/client/ui/NotificationToast.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Navigation agents on a real surface: arrival, speed and stopping, warps, unreachable destinations,
+// enabling and disabling, and a scene without a navigation backend.
 #include <gtest/gtest.h>
 
 #include <cmath>

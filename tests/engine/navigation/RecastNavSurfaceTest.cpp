@@ -1,3 +1,5 @@
+// The Recast surface itself: builds from floor and obstacle boxes, paths, nearest points, local
+// rebuilds of the tiles a change touches, and failed builds keeping the last surface.
 #include <gtest/gtest.h>
 
 #include <algorithm>
