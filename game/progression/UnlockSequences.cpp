@@ -3,11 +3,12 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/scenefile/TypeRegistry.h"
+#include "game/core/DeveloperKeys.h"
 
 namespace fizz {
 
 void WorkerUnlockerHandler::Update() {
-    if (!runtime().input().GetKeyDown(Key::A)) return;
+    if (!DeveloperKeyDown(runtime(), Key::A)) return;
     if (EventManager* bus = EventManager::Instance()) bus->UnlockWorker();
 }
 

@@ -64,6 +64,7 @@ protected:
         RuntimeOptions options;
         options.registerTypes = RegisterGameTypes;
         options.prefs = prefs;
+        options.developerMode = developerMode;
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
         ASSERT_TRUE(test::LoadScene(*rt, SequenceScene(kind, twoSequences), "sequences", sceneNumber));
@@ -81,6 +82,7 @@ protected:
 
     std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
     std::shared_ptr<CaptureSink> console;
+    bool developerMode = true;
     std::unique_ptr<Runtime> rt;
 };
 
@@ -189,15 +191,20 @@ TEST_F(SequenceTest, ADisabledSequenceMissesTheEventsMeanwhile) {
     EXPECT_EQ(Available(), "first");
 }
 
-TEST_F(SequenceTest, KeyAOffersTheNextWorker) {
+TEST_F(SequenceTest, KeyAOffersTheNextWorkerInDeveloperModeOnly) {
     const Kind& workers = kKinds[5];
-    Start(workers);
-    rt->input().FeedKey(Key::A, true);
-    rt->Frame(test::kFrameStep);
-    rt->input().FeedKey(Key::A, false);
-    rt->Frame(test::kFrameStep);
-    EXPECT_EQ(Available(), "first");
-    EXPECT_EQ(prefs->GetInt("WorkerUnlockerCount1", 0), 1);
+    for (bool developer : {true, false}) {
+        SCOPED_TRACE(developer ? "developer mode" : "player's run");
+        prefs = std::make_shared<MemoryPrefsStore>();
+        developerMode = developer;
+        Start(workers);
+        rt->input().FeedKey(Key::A, true);
+        rt->Frame(test::kFrameStep);
+        rt->input().FeedKey(Key::A, false);
+        rt->Frame(test::kFrameStep);
+        EXPECT_EQ(Available(), developer ? "first" : "");
+        EXPECT_EQ(prefs->GetInt("WorkerUnlockerCount1", 0), developer ? 1 : 0);
+    }
 }
 
 }  // namespace
