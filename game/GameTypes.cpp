@@ -39,6 +39,11 @@
 #include "game/progression/UpgradeMilestones.h"
 #include "game/progression/UpgradeNotification.h"
 #include "game/progression/UpgradeSpesification.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AnalyticsGA.h"
+#include "game/services/AdvertisementManager.h"
+#include "game/services/InterRemoteConfig.h"
+#include "game/services/MaxManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/LevelData.h"
 #include "game/shell/LevelSpawner.h"
@@ -148,6 +153,17 @@ void RegisterGameTypes(TypeRegistry& registry) {
     ClickForwarder::Register(registry);
     TargetMovementManager::Register(registry);
     PlayerCameraController::Register(registry);
+
+    // The ad layer and the interstitial pacing
+    MaxManager::Register(registry);
+    AdsManager::Register(registry);
+    AdvertisementManager::Register(registry);
+    InterRemoteConfig::Register(registry);
+
+    // Analytics
+    GAnalitickManager::Register(registry);
+    AnalyticsGA::Register(registry);
+    AnalyticsManager::Register(registry);
 
     // The game shell
     LevelData::Register(registry);
