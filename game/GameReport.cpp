@@ -19,6 +19,10 @@ void AddGameReport(Runtime& runtime, nlohmann::json& report) {
             report["cleanings"] = stats->cleanings;
             report["upgrades"] = stats->upgrades;
             report["levels"] = stats->levels;
+            report["interstitials_shown"] = stats->interstitialsShown;
+            report["rewarded_shown"] = stats->rewardedShown;
+            report["rewards_granted"] = stats->rewardsGranted;
+            report["ad_events"] = stats->adEvents;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "AdBot.h"
 #include "Autoplay.h"
 #include "Commands.h"
 #include "StreamSink.h"
@@ -22,11 +23,12 @@ constexpr float kStep = 1.0f / 60.0f;
 }  // namespace
 
 int Simulate(const std::vector<std::string>& argList, const Output& io) {
-    app::Arguments args = app::ParseArguments(argList, {"--scene", "--seconds", "--seed", "--save", "--game", "--frame-times"},
+    app::Arguments args = app::ParseArguments(argList, {"--scene", "--seconds", "--seed", "--save", "--game", "--frame-times", "--ads"},
                                               {"--fresh", "--user-save", "--json", "--autoplay"});
     long long sceneIndex = -1, seed = 0;
     double seconds = -1.0;
     app::RunSettings settings;
+    AdBot::Mode adMode = AdBot::Mode::None;
     if (args.error.empty() && (!args.Value("--scene") || !args.Value("--seconds")))
         args.error = "--scene and --seconds are required";
     if (args.error.empty()) {
@@ -36,6 +38,12 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
             // A simulation plays on a store of its own unless told otherwise: the player's save is
             // never moved on by a tool run.
             app::ReadStoreChoice(args, app::StoreChoice::Kind::Temporary, settings.store);
+    }
+    if (args.error.empty()) {
+        if (auto ads = args.Value("--ads")) {
+            if (auto mode = AdBot::ParseMode(*ads)) adMode = *mode;
+            else args.error = "--ads must be watch, skip or none, not \"" + *ads + "\"";
+        }
     }
     if (!args.error.empty()) {
         std::fprintf(io.err, "fizzwright simulate: %s\n", args.error.c_str());
@@ -65,6 +73,7 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
             std::fprintf(io.err, "fizzwright simulate: the frame times cannot be written: %s\n", csvError.c_str());
             return 1;
         }
+        AdBot adBot(adMode);
         auto frames = static_cast<long long>(std::llround(seconds / kStep));
         auto start = std::chrono::steady_clock::now();
         for (long long f = 0; f < frames; ++f) {
@@ -72,6 +81,7 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
             run->Frame(kStep);
             costs.End();
             if (autoplayOn) autoplay.Frame(runtime);
+            adBot.Frame(runtime);
         }
         auto wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 

@@ -1,5 +1,5 @@
 // What happened in the running restaurant, counted for the simulator's report and the pacing
-// reports: customers called and served, money paid by stations, upgrades bought, cleanings.
+// reports: customers called and served, money paid by stations, upgrades bought, cleanings, ads.
 // Not saved: it counts one run of one scene.
 #pragma once
 
@@ -30,6 +30,10 @@ public:
     int64_t cleanings = 0;        // burger tables cleaned
     int64_t upgrades = 0;         // station upgrades bought
     std::map<std::string, int> levels;  // level per station kind, by its track's name
+    int64_t interstitialsShown = 0;     // interstitials the mediation service displayed
+    int64_t rewardedShown = 0;          // rewarded ads it displayed
+    int64_t rewardsGranted = 0;         // rewards it granted
+    std::map<std::string, int> adEvents;  // ad analytics events sent, by event name
 };
 
 }  // namespace fizz

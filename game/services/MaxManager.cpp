@@ -12,6 +12,7 @@
 #include "engine/services/Services.h"
 #include "game/core/DateUtils.h"
 #include "game/core/EventManager.h"
+#include "game/core/PlayStats.h"
 #include "game/core/RewardedStrings.h"
 #include "game/services/AdEventInfo.h"
 #include "game/services/InterRemoteConfig.h"
@@ -262,6 +263,7 @@ Routine MaxManager::LoadAfter(float seconds, void (MaxManager::*load)()) {
 void MaxManager::LogEvent(const std::string& name, const EventProperties& properties) const {
     if (!Ads()) return;
     services_->ProductAnalytics().LogEvent(name, properties);
+    if (PlayStats* stats = PlayStats::Current()) ++stats->adEvents[name];
 }
 
 // --- interstitial handlers ---
@@ -273,6 +275,7 @@ void MaxManager::OnInterstitialLoadFailed(const std::string&, const AdErrorInfo&
 }
 
 void MaxManager::OnInterstitialDisplayed(const std::string& adUnitId, const AdInfo& info) {
+    if (PlayStats* stats = PlayStats::Current()) ++stats->interstitialsShown;
     LogEvent("AdShow", AdEventInfo(info.networkPlacement, kInterstitial, adUnitId, DateUtils::EpochTime())
                            .GetEventProp());
 }
@@ -311,7 +314,9 @@ void MaxManager::OnRewardedLoadFailed(const std::string&, const AdErrorInfo&) {
     RetryLater(&MaxManager::LoadRewardedAd);
 }
 
-void MaxManager::OnRewardedDisplayed(const std::string&, const AdInfo&) {}
+void MaxManager::OnRewardedDisplayed(const std::string&, const AdInfo&) {
+    if (PlayStats* stats = PlayStats::Current()) ++stats->rewardedShown;
+}
 
 void MaxManager::OnRewardedClicked(const std::string& adUnitId, const AdInfo& info) {
     LogEvent("AdClick", AdEventInfo(info.networkPlacement, kRewarded, adUnitId, info.revenue,
@@ -340,6 +345,7 @@ void MaxManager::OnRewardedDisplayFailed(const std::string& adUnitId, const AdEr
 }
 
 void MaxManager::OnRewardReceived(const std::string& adUnitId, const AdReward&, const AdInfo& info) {
+    if (PlayStats* stats = PlayStats::Current()) ++stats->rewardsGranted;
     FixTimerBack();
     GiveReward();
     LogEvent("AdComplete", AdEventInfo(currentreward, info.networkPlacement, kRewarded, adUnitId, info.revenue,

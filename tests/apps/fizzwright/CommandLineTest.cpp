@@ -108,6 +108,8 @@ TEST(CommandLine, BadArgumentsPrintTheUsageAndExitWith2) {
         {"--scene", "1", "--seconds", "5", "--speed", "2"},
         {"--scene", "1", "--seconds", "5", "--fresh", "--fresh"},
         {"--scene", "1", "--seconds", "5", "--game", ""},
+        {"--scene", "1", "--seconds", "5", "--ads", "always"},
+        {"--scene", "1", "--seconds", "5", "--ads"},
     };
     for (const auto& args : simulate) {
         Captured c;
@@ -191,6 +193,42 @@ TEST(CommandLine, SimulateEndsWithOneLineOfJson) {
               2);
     EXPECT_NE(notInList.err().find("scene 2 is not in the scene list (0 to 1)"), std::string::npos)
         << notInList.err();
+}
+
+// The bot's rewarded ads and the pacing's interstitials, counted in the JSON line, per --ads mode.
+TEST(CommandLine, SimulateCountsTheAdsOfEachBotMode) {
+    fizz::testing::ContentFolder game;
+    game.Write("game.json", R"({"scenes": ["scenes/a.json"], "services": {"ads": {
+        "sdkKey": "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
+        "interstitialAdUnitId": "0123456789abcdef", "rewardedAdUnitId": "fedcba9876543210",
+        "bannerAdUnitId": "00112233aabbccdd", "loadFailureRate": 0, "loadDelaySeconds": 1}}})");
+    game.Write("scenes/a.json", R"({"objects": [
+        {"behaviours": [{"type": "EventManager"}]},
+        {"behaviours": [{"type": "MaxManager"}]},
+        {"behaviours": [{"type": "AdvertisementManager"}, {"type": "InterRemoteConfig", "fields": {"interTimer": 200}}]}]})");
+    struct Case {
+        const char* mode;
+        bool rewardedShown, granted;
+    };
+    for (const Case& c : {Case{"none", false, false}, Case{"watch", true, true}, Case{"skip", true, false}}) {
+        Captured out;
+        ASSERT_EQ(Simulate({"--game", game.root(), "--scene", "0", "--seconds", "250", "--fresh", "--json", "--ads",
+                            c.mode},
+                           out.io()),
+                  0)
+            << out.err();
+        const std::string text = out.out();
+        const nlohmann::json report = nlohmann::json::parse(text.substr(text.rfind('\n', text.size() - 2) + 1));
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(report["rewarded_shown"].get<int>() > 0, c.rewardedShown);
+        EXPECT_EQ(report["rewards_granted"].get<int>() > 0, c.granted);
+        EXPECT_EQ(report["ad_events"].value("AdComplete", 0), report["rewards_granted"].get<int>());
+        EXPECT_EQ(report["ad_events"].value("AdShow", 0), report["interstitials_shown"].get<int>());
+        // Without rewards in between the pacing asks at 200 s and shows 3 s later.
+        if (!c.granted) {
+            EXPECT_EQ(report["interstitials_shown"], 1);
+        }
+    }
 }
 
 TEST(CommandLine, FreshWithSaveRefusesToOverwriteAFile) {

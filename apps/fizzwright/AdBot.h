@@ -1,0 +1,34 @@
+// simulate --ads: what the bot does about rewarded ads. With none it never asks for one; with
+// watch it asks now and then and watches each to the end; with skip it closes each before the reward.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace fizz {
+
+class Runtime;
+
+class AdBot {
+public:
+    enum class Mode { None, Watch, Skip };
+    // "watch", "skip", "none"; nothing for anything else.
+    static std::optional<Mode> ParseMode(const std::string& text);
+
+    // Game seconds between two requests: a player who takes a boost now and then.
+    static constexpr float kSecondsBetweenRequests = 60.0f;
+    // The placement it asks under: the double-speed boost's.
+    static constexpr const char* kPlacement = "TimeFasterRW";
+
+    explicit AdBot(Mode mode) : mode_(mode) {}
+
+    // Called once after every frame of the run.
+    void Frame(Runtime& runtime);
+
+private:
+    Mode mode_;
+    float sinceRequest_ = 0.0f;
+    bool closed_ = false;  // the ad on screen was already closed
+};
+
+}  // namespace fizz
