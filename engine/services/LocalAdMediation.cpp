@@ -273,11 +273,9 @@ void LocalAdMediation::LoadBanner(const std::string& adUnitId) {
 
 void LocalAdMediation::ShowBanner(const std::string& adUnitId) {
     const auto it = banners_.find(adUnitId);
-    if (it == banners_.end()) {
-        console_.Log("ads: the banner of ad unit " + MaskedId(adUnitId) +
-                     " is shown before it was created; nothing is shown");
-        return;
-    }
+    // The game's ad layer asks for its banner at every start-up whether or not a scene control
+    // created one; with none there is nothing to show, and nothing worth a console line.
+    if (it == banners_.end()) return;
     it->second.visible = true;
 }
 

@@ -317,8 +317,8 @@ TEST_F(LocalAdMediationTest, TheSameSeedGivesTheSameRun) {
 
 TEST_F(LocalAdMediationTest, ABannerIsDrawnOnceCreatedLoadedAndShown) {
     auto& a = Ready();
-    a.ShowBanner(kBanner);
-    EXPECT_TRUE(sink->Contains("the banner of ad unit ************3333 is shown before it was created"));
+    a.ShowBanner(kBanner);  // before it was created: nothing to show, quietly
+    EXPECT_TRUE(a.Banners().empty());
     EXPECT_FALSE(sink->Contains(kBanner)) << "ad unit ids are masked in console lines";
     a.LoadBanner(kBanner);
     a.CreateBanner(kBanner, BannerPosition::BottomCenter);
