@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/media/AudioSource.h"
 #include "game/core/RewardedStrings.h"
 #include "game/core/Subscriptions.h"
 #include "game/services/AdEventInfo.h"
@@ -282,6 +283,46 @@ TEST(AdEventInfoTest, ImpressionIdsOfOneSecondAreEqualAndTypesAreKept) {
     EXPECT_EQ(*a.GetEventProp().Find("AdImpressionId"), *b.GetEventProp().Find("AdImpressionId"));
     EXPECT_EQ(std::get<double>(*b.GetEventProp().Find("Revenue")), 0.5);
     EXPECT_EQ(b.adUnitId, "u");
+}
+
+}  // namespace
+}  // namespace fizz
+
+namespace fizz {
+namespace {
+
+// The audio around an ad: what played is stopped and listed; a reward or an "INTER" close starts
+// the list again from the beginning, a display failure leaves it stopped.
+TEST_F(MaxManagerTest, AnAdStopsThePlayingAudioAndItsEndStartsItAgain) {
+    nlohmann::json scene = test::AdScene();
+    scene["assets"] = {{"song", {{"type", "AudioClip"}, {"fields", {{"length", 100.0}}}}}};
+    scene["objects"].push_back({{"id", "music"},
+                                {"behaviours",
+                                 {{{"type", "AudioSource"},
+                                   {"fields", {{"clip", "asset:song"}, {"loop", true}, {"playOnAwake", true}}}}}}});
+    scene["objects"].push_back(
+        {{"id", "late"}, {"behaviours", {{{"type", "AudioSource"}, {"fields", {{"clip", "asset:song"}}}}}}});
+    Load(scene);
+    AudioSource& music = *test::Find<AudioSource>(*rt, "music");
+    AudioSource& late = *test::Find<AudioSource>(*rt, "late");
+    ASSERT_TRUE(music.isPlaying());
+
+    Ads().SetReady(kInterId, true);
+    Max().ShowInter("Other");
+    EXPECT_FALSE(music.isPlaying());
+    services->Ads().interstitial.displayFailed.Raise(kInterId, AdErrorInfo{}, Info(kInterId));
+    EXPECT_FALSE(music.isPlaying());  // stays stopped after a failed display
+    EXPECT_EQ(Max().allAudioSourcesStopped.size(), 1u);
+
+    ShowReadyRewarded("Other");
+    late.Play();  // starts while the ad is up, still playing when it ends
+    const uint64_t starts = music.startSerial();
+    services->Ads().rewarded.rewardReceived.Raise(kRewardedId, AdReward{}, Info(kRewardedId));
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_GT(music.startSerial(), starts);
+    EXPECT_TRUE(late.isPlaying());
+    EXPECT_GE(late.startSerial(), 2u);  // started again from its beginning
+    EXPECT_TRUE(Max().allAudioSourcesStopped.empty());
 }
 
 }  // namespace
