@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scenefile/TypeRegistry.h"
 #include "engine/services/Services.h"
+#include "game/core/DeveloperKeys.h"
 #include "game/services/AdsManager.h"
 #include "game/services/InterRemoteConfig.h"
 #include "game/services/MaxManager.h"
@@ -57,7 +58,7 @@ void AdvertisementManager::StopAdTimer() {
 }
 
 void AdvertisementManager::Update() {
-    if (runtime().input().GetKeyDown(Key::K)) ShowInterstitial();
+    if (DeveloperKeyDown(runtime(), Key::K)) ShowInterstitial();
 }
 
 void AdvertisementManager::Register(TypeRegistry& registry) {

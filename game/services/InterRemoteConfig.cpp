@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scenefile/TypeRegistry.h"
 #include "engine/services/Services.h"
+#include "game/core/DeveloperKeys.h"
 #include "game/services/AdvertisementManager.h"
 
 namespace fizz {
@@ -74,7 +75,7 @@ void InterRemoteConfig::FetchComplete() {
 void InterRemoteConfig::Update() {
     timer += time().deltaTime;
     if (timer >= interTimer) RequestInterstitial();
-    if (runtime().input().GetKeyDown(Key::F)) RequestInterstitial();
+    if (DeveloperKeyDown(runtime(), Key::F)) RequestInterstitial();
 }
 
 void InterRemoteConfig::RequestInterstitial() {

@@ -40,6 +40,7 @@ protected:
         RuntimeOptions options;
         options.prefs = prefs;
         options.registerTypes = RegisterGameTypes;
+        options.developerMode = true;  // the K and F keys
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
         ServicesConfig config;
