@@ -14,16 +14,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string EscapeToken(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
 // Builds the document like the library's own parser (a repeated key keeps the last value) while
 // keeping the path to the value being read.
 class PointerTrackingBuilder {
@@ -124,6 +114,16 @@ private:
 };
 
 }  // namespace
+
+std::string EscapeToken(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
 
 bool ReadContentText(const std::string& path, std::string& text, JsonProblem& problem, std::size_t limit) {
     namespace fs = std::filesystem;

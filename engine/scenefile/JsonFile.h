@@ -33,4 +33,7 @@ bool ParseJsonText(const std::string& text, nlohmann::json& out, JsonProblem& pr
 bool ReadJsonContent(const std::string& path, nlohmann::json& out, JsonProblem& problem,
                      std::size_t limit = kContentFileLimit);
 
+// One key as a JSON pointer reference token ("~" as "~0", "/" as "~1").
+std::string EscapeToken(const std::string& key);
+
 }  // namespace fizz

@@ -15,17 +15,6 @@
 namespace fizz {
 
 namespace {
-std::string Escape(const std::string& key) {
-    // JSON pointer escaping of one reference token.
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
-}
-
 bool ReadVec3(const nlohmann::json& v, glm::vec3& out, LoadContext& ctx, const std::string& ptr) {
     return FieldCodec<glm::vec3>::Read(v, out, ctx, ptr);
 }
@@ -156,13 +145,13 @@ bool SceneLoader::LoadDocument(const nlohmann::json& document) {
     }
     for (auto it = document.begin(); it != document.end(); ++it) {
         if (it.key() != "objects" && it.key() != "assets" && it.key() != "templates")
-            Error("/" + Escape(it.key()), "unknown key (expected objects, assets, templates)");
+            Error("/" + EscapeToken(it.key()), "unknown key (expected objects, assets, templates)");
     }
     if (auto assets = document.find("assets"); assets != document.end()) {
         if (!assets->is_object()) Error("/assets", "expected an object of name: {type, fields}");
         else
             for (auto it = assets->begin(); it != assets->end(); ++it) {
-                std::string p = "/assets/" + Escape(it.key());
+                std::string p = "/assets/" + EscapeToken(it.key());
                 if (ValidName(it.key(), p, "asset")) declaredAssets_[it.key()] = {&it.value(), p};
             }
     }
@@ -170,7 +159,7 @@ bool SceneLoader::LoadDocument(const nlohmann::json& document) {
         if (!templates->is_object()) Error("/templates", "expected an object of name: object");
         else
             for (auto it = templates->begin(); it != templates->end(); ++it) {
-                std::string p = "/templates/" + Escape(it.key());
+                std::string p = "/templates/" + EscapeToken(it.key());
                 if (ValidName(it.key(), p, "template")) scene_.AddTemplate(Template{it.key(), file_, p, it.value()});
             }
     }
@@ -193,7 +182,7 @@ GameObject* SceneLoader::BuildObject(const nlohmann::json& o, const std::string&
         return nullptr;
     }
     for (auto it = o.begin(); it != o.end(); ++it) {
-        if (!keys.count(it.key())) Error(pointer + "/" + Escape(it.key()), "unknown key");
+        if (!keys.count(it.key())) Error(pointer + "/" + EscapeToken(it.key()), "unknown key");
     }
     std::string name = "Object";
     if (auto n = o.find("name"); n != o.end()) FieldCodec<std::string>::Read(*n, name, *this, pointer + "/name");
@@ -241,7 +230,7 @@ GameObject* SceneLoader::BuildObject(const nlohmann::json& o, const std::string&
                 }
                 for (auto it = b.begin(); it != b.end(); ++it) {
                     if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled")
-                        Error(bp + "/" + Escape(it.key()), "unknown key (expected type, fields, enabled)");
+                        Error(bp + "/" + EscapeToken(it.key()), "unknown key (expected type, fields, enabled)");
                 }
                 std::string type = b["type"].get<std::string>();
                 const TypeInfo* info = registry_.Find(type);
@@ -282,7 +271,7 @@ void SceneLoader::ReadTransform(const nlohmann::json& t, Transform& transform, c
     }
     for (auto it = t.begin(); it != t.end(); ++it) {
         glm::vec3 v(0.0f);
-        std::string p = pointer + "/" + Escape(it.key());
+        std::string p = pointer + "/" + EscapeToken(it.key());
         if (it.key() == "position") {
             if (ReadVec3(*it, v, *this, p)) transform.SetLocalPosition(v);
         } else if (it.key() == "rotation") {
@@ -310,7 +299,7 @@ bool SceneLoader::ReadFields(const TypeInfo& info, void* target, const nlohmann:
     if (fields) {
         for (auto it = fields->begin(); it != fields->end(); ++it) {
             const FieldInfo* f = info.FindField(it.key());
-            std::string p = pointer + "/" + Escape(it.key());
+            std::string p = pointer + "/" + EscapeToken(it.key());
             if (!f) {
                 Error(p, UnknownFieldReason(registry_, info, it.key()));
                 continue;
@@ -369,7 +358,7 @@ Asset* SceneLoader::ResolveAsset(const std::string& name, const std::string& poi
         Error(declPointer, "an asset must be {\"type\": name, \"fields\": {...}}");
     } else {
         for (auto it = decl->begin(); it != decl->end(); ++it) {
-            if (it.key() != "type" && it.key() != "fields") Error(declPointer + "/" + Escape(it.key()), "unknown key (expected type, fields)");
+            if (it.key() != "type" && it.key() != "fields") Error(declPointer + "/" + EscapeToken(it.key()), "unknown key (expected type, fields)");
         }
         std::string type = (*decl)["type"].get<std::string>();
         const TypeInfo* info = registry_.Find(type);
