@@ -1,29 +1,21 @@
-// The bot's two steps. Taps reach the controller as the tap detector hands them on (so the panel
-// closes and reopens as for a finger), and the buy goes through the button widget, so a button
-// the panel has disabled stops the bot as it stops a player.
+// The bot's steps: the unlock moves first (bot/UnlockMoves), then the station upgrades. Taps reach
+// the controller as the tap detector hands them on (so the panel closes and reopens as for a
+// finger), and the buy goes through the button widget, so a button the panel has disabled stops
+// the bot as it stops a player.
 #include "Autoplay.h"
 
+#include <cstdint>
+
+#include "BotTap.h"
 #include "engine/core/Runtime.h"
 #include "engine/widgets/Widgets.h"
-#include "game/core/IClickable.h"
 #include "game/presentation/InGameUIHandler.h"
-#include "game/presentation/InputHandler.h"
 #include "game/progression/ButtonBaseClass.h"
 #include "game/simulation/ManagerHolder.h"
 
 namespace fizz {
 
 namespace {
-
-void Tap(Runtime& runtime, InGameUIHandler* ui, GameObject& target) {
-    InputHandler* input = ui ? ui->handler.get() : nullptr;
-    if (!input) input = runtime.FindInstance<InputHandler>();
-    if (input) {
-        input->onClickObj.Raise(&target);
-    } else if (IClickable* clickable = target.GetComponent<IClickable>()) {
-        clickable->OnClick();
-    }
-}
 
 // The cheapest controller whose arrow shows, first in order on a tie. The registry lists the
 // enabled controllers, so no scan of the whole scene is needed.
@@ -57,8 +49,10 @@ void Autoplay::Frame(Runtime& runtime) {
         if (buy && ui->data && ui->data == controller->processableData) buy->Press();
         return;
     }
-    if (ButtonBaseClass* controller = ControllerToBuy(runtime)) {
-        Tap(runtime, ui, controller->gameObject());
+    ButtonBaseClass* controller = ControllerToBuy(runtime);
+    if (unlocks_.Step(runtime, controller ? controller->GetPrice() : INT64_MAX)) return;
+    if (controller) {
+        bot::Tap(runtime, ui, controller->gameObject());
         opened_ = controller;
     }
 }

@@ -1,8 +1,10 @@
-// simulate --autoplay: a bot that buys station upgrades the way a player does. When a
+// simulate --autoplay: a bot that opens the restaurant, unlocks what it can afford and buys
+// station upgrades the way a player does. When a
 // controller's arrow shows, it taps the controller, and a moment later presses the station
 // panel's buy button.
 #pragma once
 
+#include "bot/UnlockMoves.h"
 #include "engine/core/Object.h"
 
 namespace fizz {
@@ -22,6 +24,7 @@ public:
 private:
     Ref<ButtonBaseClass> opened_;  // tapped, its panel waiting for the buy press
     int wait_ = 0;
+    UnlockMoves unlocks_;
 };
 
 }  // namespace fizz

@@ -1,5 +1,6 @@
 // fizzwright validate: loads every scene of the list (and a trial copy of each template) and
-// reports every problem found, down to the spots its customers and workers cannot reach.
+// reports every problem found, down to the spots its customers and workers cannot reach and the
+// unlockers nothing offers.
 #include <cstdio>
 
 #include "Commands.h"
@@ -7,6 +8,8 @@
 #include "apps/common/Arguments.h"
 #include "apps/common/RunSetup.h"
 #include "engine/core/Runtime.h"
+#include "engine/scenefile/JsonFile.h"
+#include "game/progression/UnlockGraphCheck.h"
 #include "game/simulation/ReachabilityCheck.h"
 
 namespace fizz::cli {
@@ -54,9 +57,21 @@ int Validate(const std::vector<std::string>& argList, const Output& io) {
     }
     Runtime& runtime = run->runtime();
     int problems = 0;
+    // The unlock graph spans the scenes (unlocker keys are game-wide), so every file is read first;
+    // one that does not read is reported by its scene's own check.
+    std::vector<nlohmann::json> docs(static_cast<size_t>(runtime.sceneCount()));
+    std::vector<SceneDocument> scenes;
+    for (int i = 0; i < runtime.sceneCount(); ++i) {
+        const std::string file = runtime.contentRoot() + "/" + runtime.config().scenes[static_cast<size_t>(i)];
+        JsonProblem unread;
+        const bool read = ReadJsonContent(file, docs[static_cast<size_t>(i)], unread);
+        scenes.push_back(SceneDocument{file, read ? &docs[static_cast<size_t>(i)] : nullptr});
+    }
+    const std::vector<std::vector<LoadError>> unlockProblems = CheckUnlockGraph(scenes, runtime.types());
     for (int i = 0; i < runtime.sceneCount(); ++i) {
         auto found = runtime.ValidateScene(i);
         if (found.empty()) found = CheckReachability(settings, i);
+        for (const LoadError& e : unlockProblems[static_cast<size_t>(i)]) found.push_back(e.ToString());
         for (auto& p : found) std::fprintf(io.out, "%s\n", p.c_str());
         std::fprintf(io.out, "scene %d (%s): %s\n", i, runtime.config().scenes[static_cast<size_t>(i)].c_str(),
                      found.empty() ? "ok" : (std::to_string(found.size()) + " problem(s)").c_str());

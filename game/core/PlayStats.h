@@ -1,5 +1,6 @@
 // What happened in the running restaurant, counted for the simulator's report and the pacing
-// reports: customers called and served, money paid by stations, upgrades bought, cleanings, ads.
+// reports: customers called and served, money paid by stations, upgrades bought, cleanings, ads,
+// unlocks.
 // Not saved: it counts one run of one scene.
 #pragma once
 
@@ -34,6 +35,7 @@ public:
     int64_t rewardedShown = 0;          // rewarded ads it displayed
     int64_t rewardsGranted = 0;         // rewards it granted
     std::map<std::string, int> adEvents;  // ad analytics events sent, by event name
+    std::map<std::string, double> unlockTimes;  // seconds into the run at which each unlocker opened, by key
 };
 
 }  // namespace fizz

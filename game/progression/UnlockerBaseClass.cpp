@@ -5,6 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/scenefile/TypeRegistry.h"
+#include "game/core/PlayStats.h"
 #include "game/progression/UnlockerHandler.h"
 
 namespace fizz {
@@ -44,7 +45,7 @@ void UnlockerBaseClass::Unlock() {
         if (GameObject* g = o.get()) g->SetActive(true);
     UnlockUnlocker();
     gameObject().SetActive(false);
-    runtime().prefs().SetInt(prefKey, kUnlocked);
+    SaveUnlocked();
 }
 
 void UnlockerBaseClass::UnlockUnlocker() {
@@ -52,7 +53,14 @@ void UnlockerBaseClass::UnlockUnlocker() {
         for (const Ref<GameObject>& o : toUnlockUnlockers) handler->GetUnlocker(o.get());
     }
     gameObject().SetActive(false);
-    runtime().prefs().SetInt(prefKey, kUnlocked);
+    SaveUnlocked();
+}
+
+void UnlockerBaseClass::SaveUnlocked() {
+    PrefsStore& prefs = runtime().prefs();
+    if (prefs.GetInt(prefKey, kLocked) == kUnlocked) return;
+    prefs.SetInt(prefKey, kUnlocked);
+    if (PlayStats* stats = PlayStats::Current()) stats->unlockTimes[prefKey] = runtime().time().unscaledTime;
 }
 
 void UnlockerBaseClass::Load() {

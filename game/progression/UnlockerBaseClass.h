@@ -42,6 +42,9 @@ public:
     int State() const;
 
 protected:
+    // Saves this unlocker as unlocked; the first time, the run's statistics note when.
+    void SaveUnlocked();
+
     void Awake() override;
     void OnDestroy() override;
 };

@@ -13,6 +13,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/media/ModelRenderer.h"
 #include "engine/widgets/Widgets.h"
+#include "game/progression/UnlockerBaseClass.h"
 
 namespace fizz::client {
 namespace {
@@ -42,6 +43,17 @@ protected:
         if (const char* shot = std::getenv("FIZZ_TEST_SHOT")) WritePng(shot, session.screen().x, session.screen().y, pixels);
     }
 
+    // A fresh restaurant waits behind its opening panel: pressed as a player presses it.
+    void OpenRestaurant() {
+        Run(1);
+        ASSERT_TRUE(Object("openButton").GetComponent<Button>()->Press());
+    }
+    // The first fries and cola tables, as a save that bought them has them.
+    void OpenFirstTablesOfEachKind() {
+        for (const char* marker : {"friesTable1Marker", "colaTable1Marker"})
+            Object(marker).GetComponent<UnlockerBaseClass>()->Unlock();
+    }
+
     glm::vec2 ScreenOf(glm::vec3 world) { return glm::vec2(Camera::main()->WorldToScreenPoint(world)); }
 
     Rgb At(glm::vec3 world) {
@@ -65,6 +77,8 @@ protected:
 };
 
 TEST_F(FirstRestaurantTest, AfterAFewSecondsTheFloorTheTablesAndCustomersShow) {
+    OpenRestaurant();
+    OpenFirstTablesOfEachKind();
     Run(5 * 60);
     const Rgb floor = At({-1, 0, 2});  // between the table rows, where nobody sits
     EXPECT_GT(floor.r, 170);
@@ -90,6 +104,7 @@ TEST_F(FirstRestaurantTest, AfterAFewSecondsTheFloorTheTablesAndCustomersShow) {
 }
 
 TEST_F(FirstRestaurantTest, TappingAnUpgradePadAndPressingBuyRaisesTheLevelOnThePanel) {
+    OpenRestaurant();
     // The burger pad shows once the first customer has been served.
     for (int second = 0; second < 60 && !Object("burgerBadge").activeInHierarchy(); ++second) Run(60);
     ASSERT_TRUE(Object("burgerBadge").activeInHierarchy());
@@ -112,6 +127,7 @@ TEST_F(FirstRestaurantTest, TappingAnUpgradePadAndPressingBuyRaisesTheLevelOnThe
 }
 
 TEST_F(FirstRestaurantTest, TheStationPanelOpensOpaqueAboveItsPadSoFurtherTapsOnThePadBuyNothing) {
+    OpenRestaurant();
     for (int second = 0; second < 60 && !Object("burgerBadge").activeInHierarchy(); ++second) Run(60);
     ASSERT_TRUE(Object("burgerBadge").activeInHierarchy());
     const long now = session.framesRun();

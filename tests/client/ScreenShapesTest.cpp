@@ -61,6 +61,13 @@ public:
         return At(static_cast<int>(p.x), session.screen().y - 1 - static_cast<int>(p.y));
     }
     GameObject& Object(const char* id) { return *session.runtime().activeScene()->FindByFileId(id); }
+    // A fresh restaurant waits behind its opening panel with the camera close: pressed, and run
+    // until the camera is back at its fitted view (a two-second zoom).
+    void OpenRestaurant() {
+        Run(1);
+        ASSERT_TRUE(Object("openButton").GetComponent<Button>()->Press());
+        Run(150);
+    }
 
     ClientSession session;
     std::vector<uint8_t> pixels;
@@ -74,7 +81,7 @@ class ScreenShapesLayoutTest : public ::testing::TestWithParam<glm::ivec2> {};
 TEST_P(ScreenShapesTest, TheInterfaceScalesAndGrassFillsTheScreen) {
     Screen screen;
     if (!screen.Open(GetParam())) GTEST_SKIP() << "the client cannot start here: " << screen.problem;
-    screen.Run(20);
+    screen.OpenRestaurant();
     const glm::ivec2 size = GetParam();
     const Rgb counterWithHud = screen.AtWorld(screen.Object("customerStand").transform().position() + glm::vec3(-0.8f, 1.0f, 0));
     const float scale = ScreenScale(*screen.Object("hud").GetComponent<Canvas>(), size);

@@ -205,20 +205,24 @@ TEST_F(FirstRestaurantTest, TenMinutesOfPlayKeepEveryRuleAndServeEveryTableKind)
 
     Scene& scene = *rt->activeScene();
     stats = &scene.Service<PlayStats>();
-    stand = scene.FindObjectOfType<CustomerManager>();
+    // The restaurant opens behind its opening panel, which the bot presses: what it opens is
+    // inactive at load, so it is looked for among the inactive objects too.
+    stand = scene.FindObjectOfType<CustomerManager>(true);
     passersBy = scene.FindObjectOfType<RandomCustomerCaller>();
     ASSERT_NE(stand, nullptr);
     ASSERT_NE(passersBy, nullptr);
-    stations = scene.FindObjectsOfType<ProcessableBaseClass>();
-    workers = scene.FindObjectsOfType<WorkerAIManager>();
+    stations = scene.FindObjectsOfType<ProcessableBaseClass>(true);
+    workers = scene.FindObjectsOfType<WorkerAIManager>(true);
     ASSERT_FALSE(workers.empty());
     customersAt.resize(stations.size());
     workersAt.resize(stations.size());
     const int64_t startingAmount = wallet->firstTimeMoneyAmount;
     lastCalls = stats->customersCalled;
-    CheckPools();
-    const size_t customerObjects = CustomerObjects();
-    EXPECT_EQ(customerObjects, 2u * kPoolSize);
+    // The stand fills its pool when the opening brings it in: until then only the street's
+    // customers exist.
+    EXPECT_EQ(CustomerObjects(), size_t{kPoolSize});
+    size_t customerObjects = 0;
+    int openedAt = 0;
 
     Autoplay player;
     for (frame = 1; frame <= kFrames && fault.empty(); ++frame) {
@@ -227,6 +231,12 @@ TEST_F(FirstRestaurantTest, TenMinutesOfPlayKeepEveryRuleAndServeEveryTableKind)
         if (wallet->Money() != seenBalance) Fault("the balance changed without an announcement");
         if (pendingChange != 0)
             Fault("a change of the balance was announced neither as income nor as a spend");
+        if (!stand->gameObject().activeInHierarchy()) continue;
+        if (!openedAt) {
+            openedAt = frame;
+            customerObjects = CustomerObjects();
+            EXPECT_EQ(customerObjects, 2u * kPoolSize);
+        }
         CheckQueue();
         CheckChoices();
         CheckPools();
@@ -234,6 +244,8 @@ TEST_F(FirstRestaurantTest, TenMinutesOfPlayKeepEveryRuleAndServeEveryTableKind)
             Fault("customers were made or destroyed");
     }
     ASSERT_EQ(fault, "");
+    EXPECT_GT(openedAt, 0) << "the bot never opened the restaurant";
+    EXPECT_LE(openedAt, 60) << "the bot took more than a second to press the opening panel's button";
 
     EXPECT_EQ(wallet->Money(), openingBalance + collected - spent)
         << "the balance is not the sum of the wallet's operations";
