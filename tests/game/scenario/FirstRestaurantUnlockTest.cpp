@@ -1,0 +1,91 @@
+// The first restaurant of the checkout's content opened by the simulator's bot from a fresh save,
+// then started again on the same save: what was unlocked comes back, nothing is offered twice.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "apps/fizzwright/Autoplay.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Runtime.h"
+#include "engine/navigation/recast/RecastNavSurface.h"
+#include "engine/prefs/PrefsStore.h"
+#include "game/GameTypes.h"
+#include "game/core/PlayStats.h"
+#include "game/progression/UnlockerBaseClass.h"
+#include "game/progression/UnlockerHandler.h"
+
+namespace fizz {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kBoundSeconds = 10 * 60;
+
+class FirstRestaurantUnlockTest : public ::testing::Test {
+protected:
+    void Start() {
+        rt.reset();
+        RuntimeOptions options;
+        options.navigation = &CreateRecastNavSurface;
+        options.contentRoot = FIZZ_SOURCE_DIR "/content";
+        options.registerTypes = RegisterGameTypes;
+        options.prefs = prefs;
+        options.clock = std::make_shared<ManualClock>();
+        options.seed = 1;
+        rt = std::make_unique<Runtime>(options);
+        ASSERT_TRUE(rt->LoadGameConfig());
+        ASSERT_TRUE(rt->LoadScene(1));
+        rt->Frame(kStep);
+    }
+    UnlockerHandler& Handler() { return *rt->activeScene()->FindObjectOfType<UnlockerHandler>(); }
+    std::map<std::string, int> States() {
+        std::map<std::string, int> states;
+        for (const Ref<UnlockerBaseClass>& u : Handler().unlockers) states[u->prefKey] = u->State();
+        return states;
+    }
+    int State(const std::string& key) { return prefs->GetInt(key, -99); }
+
+    std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
+    std::unique_ptr<Runtime> rt;
+};
+
+TEST_F(FirstRestaurantUnlockTest, TheBotOpensTheFirstTablesAndAWorkerAndARestartKeepsThem) {
+    Start();
+    Autoplay player;
+    int frame = 0;
+    auto reached = [&] {
+        return State("R1FriesTable1") == 1 && State("R1ColaTable1") == 1 && State("R1Worker2") == 1;
+    };
+    for (; frame < kBoundSeconds * 60 && !reached(); ++frame) {
+        rt->Frame(kStep);
+        player.Frame(*rt);
+    }
+    ASSERT_TRUE(reached()) << "after " << kBoundSeconds << " s the bot had not opened the first fries and cola "
+                           << "tables and the second worker";
+    EXPECT_EQ(State("R1OpenRestaurant"), 1);
+    EXPECT_EQ(State("OpenHotelKeyP1"), 1);
+    const std::map<std::string, int> before = States();
+
+    Start();  // the same save
+    EXPECT_EQ(States(), before);
+    EXPECT_FALSE(rt->activeScene()->FindByFileId("openPanel")->activeInHierarchy()) << "the opening panel again";
+    for (const Ref<UnlockerBaseClass>& u : Handler().unlockers) {
+        const int state = before.at(u->prefKey);
+        EXPECT_EQ(u->gameObject().activeSelf(), state == 0) << u->prefKey << " at " << state;
+        if (state != 1) continue;
+        for (const Ref<GameObject>& o : u->toUnlock)
+            EXPECT_TRUE(o->activeInHierarchy()) << u->prefKey << " opened " << o->name << ", which is gone";
+    }
+    // Played on: nothing unlocked before is bought or opened again.
+    Autoplay again;
+    for (int f = 0; f < 120 * 60; ++f) {
+        rt->Frame(kStep);
+        again.Frame(*rt);
+    }
+    for (const auto& [key, seconds] : rt->activeScene()->Service<PlayStats>().unlockTimes)
+        EXPECT_NE(before.at(key), 1) << key << " was unlocked again at " << seconds << " s";
+}
+
+}  // namespace
+}  // namespace fizz
