@@ -22,7 +22,10 @@ void TutorialManager::Start() {
     const std::string key = ProgressKey();
     currentTutorialIndex = prefs.HasKey(key) ? prefs.GetInt(key, -1) : -1;
     if (currentTutorialIndex < -1) {
-        // Nothing the game writes is below -1; read it as no step shown and leave the value alone.
+        // Nothing the game writes is below -1 (absent means none shown, a shown step saves its
+        // number), so this is damage. Read as none shown, the steps come again from the first: at
+        // worst one is shown twice, and nothing the player has not reached is revealed, as it would
+        // be if it were read as any later step. The value stays until the first step shown.
         runtime().console().Log(
             fmt::format("TutorialManager: saved progress {} under {} is not a step; starting with none shown",
                         currentTutorialIndex, key));

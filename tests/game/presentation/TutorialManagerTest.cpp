@@ -183,6 +183,7 @@ TEST_F(TutorialTest, SceneStartRevealsEveryShownStepAgainWithoutRunningIt) {
         {"progress 2", 2, 2, "1110"},
         {"progress beyond a shortened list reveals the steps that exist", 9, 9, "1111"},
         {"a value the game never writes reads as none", -7, -1, "0000"},
+        {"the smallest integer too", INT32_MIN, -1, "0000"},
         {"the largest integer is past every step", INT32_MAX, INT32_MAX, "1111"},
     };
     for (const RestoreCase& c : cases) {
