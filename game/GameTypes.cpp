@@ -14,6 +14,7 @@
 #include "game/presentation/InputHandler.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/PlayerCameraController.h"
+#include "game/presentation/SettingMenu.h"
 #include "game/presentation/SoundEffectPlayer.h"
 #include "game/presentation/TargetMovementManager.h"
 #include "game/presentation/Tutorial.h"
@@ -27,8 +28,10 @@
 #include "game/progression/CokeProcessor.h"
 #include "game/progression/FriesProcessorButton.h"
 #include "game/progression/GroundUnlocker.h"
+#include "game/progression/LoadingSceneLoader.h"
 #include "game/progression/OnChangeAction.h"
 #include "game/progression/ProgressActions.h"
+#include "game/progression/SceneMapHandler.h"
 #include "game/progression/UIUnlocker.h"
 #include "game/progression/UnlockHandlersBaseClass.h"
 #include "game/progression/UnlockSequences.h"
@@ -47,6 +50,13 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/LevelData.h"
 #include "game/shell/LevelSpawner.h"
+#include "game/shell/MobileNatification.h"
+#include "game/shell/PoolingManager.h"
+#include "game/shell/UICompleted.h"
+#include "game/shell/UIFail.h"
+#include "game/shell/UIMainMenu.h"
+#include "game/shell/UIManager.h"
+#include "game/shell/UIPlayMenu.h"
 #include "game/simulation/BurgerTableProcessable.h"
 #include "game/simulation/CokeTableProcessor.h"
 #include "game/simulation/CustomerAIManager.h"
@@ -169,6 +179,23 @@ void RegisterGameTypes(TypeRegistry& registry) {
     LevelData::Register(registry);
     GameManager::Register(registry);
     LevelSpawner::Register(registry);
+    PoolObject::Register(registry);
+    PoolingManager::Register(registry);
+    MobileNatification::Register(registry);
+
+    // The franchise map and the loading scene
+    SceneMapHandler::Register(registry);
+    MapButtonHandler::Register(registry);
+    LoadingSceneLoader::Register(registry);
+
+    // Settings and the screens
+    SettingMenu::Register(registry);
+    UIManager::Register(registry);
+    UIMainMenu::Register(registry);
+    UIPlayMenu::Register(registry);
+    UICompleted::Register(registry);
+    OriginMultiplierUI::Register(registry);
+    UIFail::Register(registry);
 }
 
 }  // namespace fizz

@@ -10,7 +10,7 @@
 namespace fizz::client {
 
 struct ClientOptions {
-    int scene = 1;             // the first restaurant
+    int scene = 0;             // the loading scene, which opens the restaurant played last
     long frames = -1;          // -1: play until the window is closed
     std::string screenshot;    // a PNG of the last frame
     glm::ivec2 size{540, 960};

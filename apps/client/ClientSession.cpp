@@ -143,13 +143,6 @@ bool ClientSession::Step() {
     const double cpuStart = ThreadCpuMicroseconds();
     const auto gameStart = Clock::now();
     run_->Frame(step);
-    // The loading scene holds no loader of its own yet: rather than "Loading..." for ever, the
-    // client moves on to the first restaurant once.
-    if (!leftLoadingScene_ && runtime().activeSceneIndex() == 0 && runtime().sceneCount() > 1) {
-        leftLoadingScene_ = true;
-        runtime().console().Log("the loading scene has no loader yet; opening scene 1");
-        runtime().LoadSceneAsync(1);
-    }
     const auto gameEnd = Clock::now();
     for (const ScriptEvent* e : script_.EventsAt(frame_)) {
         if (e->kind == ScriptEvent::Kind::Key) input.FeedKey(e->key, false);

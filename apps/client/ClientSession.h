@@ -73,7 +73,6 @@ private:
     LocalAdMediation* ads_ = nullptr;
     LocalNotificationService* notifications_ = nullptr;
     LocalRatingPopup* rating_ = nullptr;
-    bool leftLoadingScene_ = false;
     std::unique_ptr<ModelLibrary> models_;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<SdlTtfRasterizer> text_;

@@ -1,4 +1,4 @@
-// The bot's steps: the unlock moves first (bot/UnlockMoves), then the station upgrades. Taps reach
+// The bot's steps: moving on (bot/MoveOn), the unlock moves (bot/UnlockMoves), then the station upgrades. Taps reach
 // the controller as the tap detector hands them on (so the panel closes and reopens as for a
 // finger), and the buy goes through the button widget, so a button the panel has disabled stops
 // the bot as it stops a player.
@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "BotTap.h"
+#include "apps/fizzwright/bot/MoveOn.h"
 #include "engine/core/Runtime.h"
 #include "engine/widgets/Widgets.h"
 #include "game/presentation/InGameUIHandler.h"
@@ -41,6 +42,8 @@ void Autoplay::Frame(Runtime& runtime) {
     }
     wait_ = kFramesBetweenSteps;
     if (!runtime.activeScene()) return;
+    // A finished restaurant whose next one is affordable: moving on comes before any upgrade.
+    if (MoveOn().Step(runtime)) return;
     InGameUIHandler* ui = runtime.FindInstance<InGameUIHandler>();
     if (ButtonBaseClass* controller = opened_.get()) {
         opened_ = nullptr;

@@ -1,7 +1,7 @@
 // simulate --autoplay: a bot that opens the restaurant, unlocks what it can afford and buys
 // station upgrades the way a player does. When a
 // controller's arrow shows, it taps the controller, and a moment later presses the station
-// panel's buy button.
+// panel's buy button. Once a restaurant is finished and the next one affordable, it moves on.
 #pragma once
 
 #include "bot/UnlockMoves.h"

@@ -7,6 +7,7 @@
 
 #include "AdBot.h"
 #include "Autoplay.h"
+#include "ChainLog.h"
 #include "Commands.h"
 #include "StreamSink.h"
 #include "apps/common/Arguments.h"
@@ -25,12 +26,11 @@ constexpr float kStep = 1.0f / 60.0f;
 int Simulate(const std::vector<std::string>& argList, const Output& io) {
     app::Arguments args = app::ParseArguments(argList, {"--scene", "--seconds", "--seed", "--save", "--game", "--frame-times", "--ads"},
                                               {"--fresh", "--user-save", "--json", "--autoplay"});
-    long long sceneIndex = -1, seed = 0;
+    long long sceneIndex = 0, seed = 0;  // the loading scene, as the game starts
     double seconds = -1.0;
     app::RunSettings settings;
     AdBot::Mode adMode = AdBot::Mode::None;
-    if (args.error.empty() && (!args.Value("--scene") || !args.Value("--seconds")))
-        args.error = "--scene and --seconds are required";
+    if (args.error.empty() && !args.Value("--seconds")) args.error = "--seconds is required";
     if (args.error.empty()) {
         args.ReadInt("--scene", sceneIndex, 0, 1000000) &&
             args.ReadDouble("--seconds", seconds, 0.0, 1.0e7) && args.ReadInt("--seed", seed, 0, INT64_MAX) &&
@@ -74,6 +74,8 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
             return 1;
         }
         AdBot adBot(adMode);
+        ChainLog chain;
+        chain.Frame(runtime, 0.0);
         auto frames = static_cast<long long>(std::llround(seconds / kStep));
         auto start = std::chrono::steady_clock::now();
         for (long long f = 0; f < frames; ++f) {
@@ -82,6 +84,7 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
             costs.End();
             if (autoplayOn) autoplay.Frame(runtime);
             adBot.Frame(runtime);
+            chain.Frame(runtime, static_cast<double>(f + 1) * kStep);
         }
         auto wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
@@ -94,6 +97,7 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
         report["frame_us"] = FrameCosts::FrameTimesJson(frameCosts);
         if (frameCosts.countsAllocations)
             report["allocs_per_frame"] = std::round(frameCosts.allocsPerFrame * 1000.0) / 1000.0;
+        chain.AddToReport(report);
         AddGameReport(runtime, report);
         runtime.Shutdown();
 

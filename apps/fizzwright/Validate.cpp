@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Commands.h"
+#include "CrossSceneCheck.h"
 #include "StreamSink.h"
 #include "apps/common/Arguments.h"
 #include "apps/common/RunSetup.h"
@@ -57,8 +58,9 @@ int Validate(const std::vector<std::string>& argList, const Output& io) {
     }
     Runtime& runtime = run->runtime();
     int problems = 0;
-    // The unlock graph spans the scenes (unlocker keys are game-wide), so every file is read first;
-    // one that does not read is reported by its scene's own check.
+    // The unlock graph and what the restaurants must agree on span the scenes (unlocker keys are
+    // game-wide, a restaurant's keys end in its number), so every file is read first; one that
+    // does not read is reported by its scene's own check.
     std::vector<nlohmann::json> docs(static_cast<size_t>(runtime.sceneCount()));
     std::vector<SceneDocument> scenes;
     for (int i = 0; i < runtime.sceneCount(); ++i) {
@@ -68,10 +70,12 @@ int Validate(const std::vector<std::string>& argList, const Output& io) {
         scenes.push_back(SceneDocument{file, read ? &docs[static_cast<size_t>(i)] : nullptr});
     }
     const std::vector<std::vector<LoadError>> unlockProblems = CheckUnlockGraph(scenes, runtime.types());
+    const std::vector<std::vector<LoadError>> acrossScenes = CheckAcrossScenes(scenes);
     for (int i = 0; i < runtime.sceneCount(); ++i) {
         auto found = runtime.ValidateScene(i);
         if (found.empty()) found = CheckReachability(settings, i);
         for (const LoadError& e : unlockProblems[static_cast<size_t>(i)]) found.push_back(e.ToString());
+        for (const LoadError& e : acrossScenes[static_cast<size_t>(i)]) found.push_back(e.ToString());
         for (auto& p : found) std::fprintf(io.out, "%s\n", p.c_str());
         std::fprintf(io.out, "scene %d (%s): %s\n", i, runtime.config().scenes[static_cast<size_t>(i)].c_str(),
                      found.empty() ? "ok" : (std::to_string(found.size()) + " problem(s)").c_str());

@@ -86,8 +86,18 @@ bool Runtime::LoadGameConfig() {
     return true;
 }
 
-void Runtime::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
-    sceneLoaded_.push_back(std::move(listener));
+int Runtime::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
+    sceneLoaded_.emplace_back(nextSceneLoadedId_, std::move(listener));
+    return nextSceneLoadedId_++;
+}
+
+void Runtime::RemoveSceneLoadedListener(int id) {
+    for (auto it = sceneLoaded_.begin(); it != sceneLoaded_.end(); ++it) {
+        if (it->first == id) {
+            sceneLoaded_.erase(it);
+            return;
+        }
+    }
 }
 
 std::unique_ptr<Scene> Runtime::BuildScene(int index, std::string& error, std::vector<LoadError>* errorsOut) {
@@ -241,7 +251,10 @@ bool Runtime::SwapInScene(std::unique_ptr<Scene> next) {
     time_.SetTimeScale(1.0f);
     active_ = std::move(next);
     lifecycle_.RunLoadHooks(*active_);
-    for (auto& listener : std::vector<std::function<void(Scene&)>>(sceneLoaded_)) listener(*active_);
+    // A copy: a listener may add or remove listeners (a handler destroyed by another's call is
+    // still called this once, as it was listening when the scene came in).
+    for (auto& listener : std::vector<std::pair<int, std::function<void(Scene&)>>>(sceneLoaded_))
+        listener.second(*active_);
     lifecycle_.RunPendingStarts();
     prefs_->Commit();
     --swapping_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -99,8 +100,11 @@ public:
     // returns every problem found, one line each (none: the scene is sound). The active scene is
     // not touched.
     std::vector<std::string> ValidateScene(int index);
-    // Called after the new scene's objects are created and enabled and before they start.
-    void AddSceneLoadedListener(std::function<void(Scene&)> listener);
+    // Called after the new scene's objects are created and enabled and before they start. The
+    // number returned ends the listening (RemoveSceneLoadedListener), for a listener that goes
+    // before the runtime does.
+    int AddSceneLoadedListener(std::function<void(Scene&)> listener);
+    void RemoveSceneLoadedListener(int id);
 
     // A copy of a template in the active scene (or under parent): created and enabled at once when
     // active, started before its first frame. Null (with a console line) when it does not build.
@@ -163,7 +167,8 @@ private:
     bool loadPending_ = false;
     int loadStage_ = 0;
 
-    std::vector<std::function<void(Scene&)>> sceneLoaded_;
+    std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoaded_;
+    int nextSceneLoadedId_ = 1;
     std::vector<std::function<void(Runtime&)>> frameSystems_;
     std::vector<Ref<Behaviour>> instances_;  // by detail::TypeSlot
     bool shutDown_ = false;
