@@ -42,7 +42,7 @@ void Autoplay::Frame(Runtime& runtime) {
     }
     wait_ = kFramesBetweenSteps;
     if (!runtime.activeScene()) return;
-    // A finished restaurant whose next one is affordable: moving on comes before any upgrade.
+    // A finished restaurant with a next one: moving on (and saving up for it) comes before upgrades.
     if (MoveOn().Step(runtime)) return;
     InGameUIHandler* ui = runtime.FindInstance<InGameUIHandler>();
     if (ButtonBaseClass* controller = opened_.get()) {

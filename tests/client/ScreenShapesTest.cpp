@@ -181,7 +181,7 @@ TEST(LoadingScene, TheClientMovesOnFromTheLoadingSceneToTheFirstRestaurant) {
     Screen screen;
     if (!screen.Open({270, 480}, 0)) GTEST_SKIP() << "the client cannot start here: " << screen.problem;
     EXPECT_EQ(screen.session.runtime().activeSceneIndex(), 0);
-    screen.Run(10);
+    screen.Run(20);  // its loader waits a tenth of a second, then the load takes two frames
     EXPECT_EQ(screen.session.runtime().activeSceneIndex(), 1);
 }
 

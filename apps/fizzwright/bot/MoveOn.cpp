@@ -1,25 +1,35 @@
 // The move-on step: the map button while the map panel is closed, then the move-on button. A
-// restaurant whose map button is not revealed yet keeps the bot where it is, as it keeps a player.
+// finished restaurant with a next one makes the bot save up for the price instead of buying
+// upgrades, as long as it can reach the map (a map button not revealed yet keeps it playing on).
 #include "apps/fizzwright/bot/MoveOn.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/widgets/Widgets.h"
-#include "game/core/MoneyHandler.h"
 #include "game/progression/SceneMapHandler.h"
 
 namespace fizz {
 
 bool MoveOn::Step(Runtime& runtime) {
     SceneMapHandler* map = runtime.FindInstance<SceneMapHandler>();
-    if (!map || !map->hasEnded || map->IsMovingOn() || !map->HasNextScene()) return false;
+    if (!map || !map->hasEnded || !map->HasNextScene()) return false;
+    if (map->IsMovingOn()) return true;
+    Scene* scene = runtime.activeScene();
+    const bool hasMapButton = scene && scene->FindObjectOfType<MapButtonHandler>(true);
+    MapButtonHandler* mapButton = runtime.FindInstance<MapButtonHandler>();  // only a revealed one
+    if (hasMapButton && !mapButton) return false;
     Button* moveOn = map->buttonUpgrade.get();
-    if (!moveOn || !moveOn->interactable) return false;
-    if (moveOn->CanBePressed()) return moveOn->Press();
+    if (!moveOn) return false;
+    if (!moveOn->interactable) return true;  // saving up for the price
+    if (moveOn->CanBePressed()) {
+        moveOn->Press();
+        return true;
+    }
     GameObject* panel = map->openPanel.get();
-    if (!panel || panel->activeInHierarchy()) return false;
-    MapButtonHandler* mapButton = runtime.FindInstance<MapButtonHandler>();
+    if (!panel || panel->activeInHierarchy()) return true;  // opening: the button shows next step
     Button* open = mapButton ? mapButton->gameObject().GetComponent<Button>() : nullptr;
-    return open && open->CanBePressed() && open->Press();
+    if (open && open->CanBePressed()) open->Press();
+    else map->OpenPanel();  // a scene without a map button: the panel as its button would open it
+    return true;
 }
 
 }  // namespace fizz

@@ -1,5 +1,5 @@
-// The bot's move-on: once a restaurant is finished and moving on is affordable, it opens the
-// franchise map with the map button and presses the move-on button, as a player would.
+// The bot's move-on: once a restaurant is finished it saves up for the map's price, then opens
+// the franchise map with the map button and presses the move-on button, as a player would.
 #pragma once
 
 namespace fizz {
@@ -8,8 +8,8 @@ class Runtime;
 
 class MoveOn {
 public:
-    // Called by the autoplay bot when it has nothing else to do this step. True when it pressed
-    // something (the map button or the move-on button).
+    // Called by the autoplay bot before it looks for upgrades. True when this step belongs to
+    // moving on: a press of the map or move-on button, or saving up for the price.
     bool Step(Runtime& runtime);
 };
 
