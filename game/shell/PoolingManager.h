@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Asset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
