@@ -74,7 +74,14 @@ int Validate(const std::vector<std::string>& argList, const Output& io) {
     for (int i = 0; i < runtime.sceneCount(); ++i) {
         auto found = runtime.ValidateScene(i);
         if (found.empty()) found = CheckReachability(settings, i);
-        for (const LoadError& e : unlockProblems[static_cast<size_t>(i)]) found.push_back(e.ToString());
+        // A name of no object is the loader's dangling reference too: said once, in the loader's words.
+        const size_t loaderProblems = found.size();
+        for (const LoadError& e : unlockProblems[static_cast<size_t>(i)]) {
+            const std::string at = e.file + ": " + e.pointer + ": ";
+            bool known = false;
+            for (size_t k = 0; k < loaderProblems && !known; ++k) known = found[k].rfind(at, 0) == 0;
+            if (!known) found.push_back(e.ToString());
+        }
         for (const LoadError& e : acrossScenes[static_cast<size_t>(i)]) found.push_back(e.ToString());
         for (auto& p : found) std::fprintf(io.out, "%s\n", p.c_str());
         std::fprintf(io.out, "scene %d (%s): %s\n", i, runtime.config().scenes[static_cast<size_t>(i)].c_str(),

@@ -151,6 +151,31 @@ TEST(CommandLine, ValidateReportsEveryErrorOfABrokenGameAndExitsWith1) {
     EXPECT_EQ(Validate({"--game", game.root() + "/game.json"}, fixed.io()), 0) << fixed.out();
 }
 
+TEST(CommandLine, ValidateChecksTheUnlockGraphAcrossTheScenes) {
+    fizz::testing::ContentFolder game;
+    game.Write("game.json", R"({"scenes": ["scenes/a.json", "scenes/b.json"]})");
+    const std::string scene = R"({"objects": [
+        {"id": "h", "behaviours": [{"type": "UnlockerHandler", "fields": {"firstUnlocker": "@u"}}]},
+        {"id": "u", "behaviours": [{"type": "BoxUnlocker", "fields": {"prefKey": "Same"NEXT}}]}]})";
+    auto withNext = [&](const std::string& next) {
+        const size_t at = scene.find("NEXT");
+        return scene.substr(0, at) + next + scene.substr(at + 4);
+    };
+    game.Write("scenes/a.json", withNext(""));
+    game.Write("scenes/b.json", withNext(R"(, "toUnlockUnlockers": ["@gone"])"));
+    Captured c;
+    EXPECT_EQ(Validate({"--game", game.root()}, c.io()), 1);
+    const std::string out = c.out();
+    const std::string b = game.root() + "/scenes/b.json: /objects/1/behaviours/0/fields/";
+    EXPECT_NE(out.find(b + "prefKey: the unlocker key \"Same\" is already used by the unlocker at " + game.root() +
+                       "/scenes/a.json /objects/1/behaviours/0"), std::string::npos) << out;
+    // The missing next unlocker is the loader's dangling reference, said once.
+    const std::string next = b + "toUnlockUnlockers/0: ";
+    EXPECT_NE(out.find(next + "dangling reference"), std::string::npos) << out;
+    EXPECT_EQ(out.find(next, out.find(next) + 1), std::string::npos) << out;
+    EXPECT_NE(out.find("validate: 2 scene(s), 2 problem(s)"), std::string::npos) << out;
+}
+
 TEST(CommandLine, ValidateOfAGameJsonThatDoesNotLoadExitsWith1) {
     fizz::testing::ContentFolder game;
     game.Write("game.json", R"({"scenes": []})");
