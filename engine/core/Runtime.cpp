@@ -43,7 +43,10 @@ Runtime::Runtime(RuntimeOptions options)
     kept_->live_ = true;
     RegisterEngineTypes(*types_);
     if (options_.registerTypes) options_.registerTypes(*types_);
-    ResolveDeveloperMode();
+    // Nobody listens to the console yet: a bad value is said once, when game.json loads.
+    std::string unheard;
+    developerMode_ = fizz::ResolveDeveloperMode(options_.developerMode, std::getenv(kDeveloperModeVariable),
+                                                config_, unheard);
 }
 
 void Runtime::ResolveDeveloperMode() {

@@ -31,10 +31,9 @@ void LocalAdMediation::InitializeSdk() {
             auto waiting = std::move(waitingForInit_);
             waitingForInit_.clear();
             if (sdkKey_.Empty()) {
+                // No line here: the services' configuration has already said, once, that no key
+                // is set; each waiting load comes back as a failure to whoever asked.
                 initFailed_ = true;
-                console_.Log(
-                    "ads: the SDK did not initialise: no SDK key is set "
-                    "(services.ads.sdkKey or FIZZ_AD_SDK_KEY); no ad will load");
                 for (const auto& key : waiting) {
                     const auto it = units_.find(key);
                     if (it == units_.end()) continue;  // a banner destroyed meanwhile

@@ -250,7 +250,8 @@ TEST_F(LocalAdMediationTest, EveryFailureComesBackAsAFailureCallback) {
         EXPECT_FALSE(a.IsInterstitialReady(kInter) || a.IsRewardedAdReady(kRewarded));
         EXPECT_FALSE(a.OnScreen());
     }
-    EXPECT_TRUE(sink->Contains("no SDK key is set")) << "the failed initialisation says why";
+    // The services' configuration says once that no key is set; the provider adds no second line.
+    EXPECT_FALSE(sink->Contains("SDK key")) << "the failures come back as callbacks, not console lines";
 }
 
 TEST_F(LocalAdMediationTest, ASecondShowWhileAnAdIsOnScreenFailsAndLeavesTheFirst) {
