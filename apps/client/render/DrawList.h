@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/client/render/Shapes.h"
+
 namespace fizz::client {
 
 // One model part drawn instanced: where it stands, how its normals turn, its colour.
@@ -108,7 +110,7 @@ struct DrawList {
     glm::vec4 sky = kDefaultSky;
     glm::vec3 lightDirection = kDefaultLight;
     std::vector<const SceneryMesh*> scenery;           // the merged meshes in view
-    std::array<std::vector<PartInstance>, 3> parts;    // by Shape: box, cylinder, sphere
+    std::array<std::vector<PartInstance>, kShapeCount> parts;  // by Shape
     std::vector<ShadowInstance> shadows;
     std::vector<BurstDraw> bursts;
     UiLayers layers;  // world canvases first, then screen canvases by sort order

@@ -63,11 +63,20 @@ void FinishModel(Model& model) {
     glm::vec3 lo(0.0f), hi(0.0f);
     bool any = false;
     for (auto& part : model.parts) {
+        // A box of no height (an inlay laid on a surface, such as a floor tile's face) is drawn
+        // as its top face alone: its bottom face lies in the same plane and, drawn later, would
+        // show its dark underside. The square has no height to scale, so its matrix keeps an
+        // invertible y (normals are taken through the inverse).
+        glm::vec3 scale = part.size;
+        if (part.shape == Shape::Box && part.size.y == 0.0f) {
+            part.shape = Shape::Square;
+            scale.y = 1.0f;
+        }
         const glm::vec3 r = glm::radians(part.rotation);
         // Turned about z, then x, then y, as the engine turns transforms.
         part.local = glm::translate(glm::mat4(1.0f), part.position) * glm::eulerAngleYXZ(r.y, r.x, r.z) *
-                     glm::scale(glm::mat4(1.0f), part.size);
-        // Every shape fits in the unit cube round the origin.
+                     glm::scale(glm::mat4(1.0f), scale);
+        // Every shape fits in the unit cube round the origin (the square in its middle plane).
         for (int corner = 0; corner < 8; ++corner) {
             const glm::vec3 c((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
             const glm::vec3 p = glm::vec3(part.local * glm::vec4(c, 1.0f));

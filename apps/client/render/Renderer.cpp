@@ -142,12 +142,6 @@ void main() {
 }
 )";
 
-std::vector<Vertex> FlatSquare() {
-    const glm::vec3 n{0, 1, 0};
-    const float h = 0.5f;
-    return {{{-h, 0, -h}, n}, {{h, 0, h}, n}, {{h, 0, -h}, n}, {{-h, 0, -h}, n}, {{-h, 0, h}, n}, {{h, 0, h}, n}};
-}
-
 void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
 void FloatAttribute(GLuint location, GLint components, GLsizei stride, size_t offset, GLuint divisor = 0) {
@@ -189,7 +183,7 @@ Renderer::Renderer(TextRasterizer& text) : atlas_(text) {
     shadow_ = std::make_unique<ShaderProgram>(kShadowVertex, kShadowFragment);
     ui_ = std::make_unique<ShaderProgram>(kUiVertex, kUiFragment);
 
-    for (Shape s : {Shape::Box, Shape::Cylinder, Shape::Sphere}) {
+    for (Shape s : {Shape::Box, Shape::Cylinder, Shape::Sphere, Shape::Square}) {
         const size_t i = static_cast<size_t>(s);
         const std::vector<Vertex> vertices = BuildShape(s);
         MakeShapeMesh(vertices, shapes_[i].vao, shapes_[i].vbo);
@@ -201,7 +195,7 @@ Renderer::Renderer(TextRasterizer& text) : atlas_(text) {
             AttachPartInstances(burstBuffer_.id());
         }
     }
-    MakeShapeMesh(FlatSquare(), shadowQuad_.vao, shadowQuad_.vbo);
+    MakeShapeMesh(BuildSquare(), shadowQuad_.vao, shadowQuad_.vbo);
     shadowQuad_.count = 6;
     glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_.id());
     FloatAttribute(1, 4, sizeof(ShadowInstance), 0, 1);

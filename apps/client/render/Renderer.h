@@ -57,8 +57,8 @@ private:
     void ForgetUnusedScenery();
 
     std::unique_ptr<ShaderProgram> lit_, scenery_, shadow_, ui_;
-    std::array<Mesh, 3> shapes_;  // by Shape, each with its instance buffer attached
-    std::array<StreamBuffer, 3> partBuffers_;
+    std::array<Mesh, kShapeCount> shapes_;  // by Shape, each with its instance buffer attached
+    std::array<StreamBuffer, kShapeCount> partBuffers_;
     Mesh bursts_;  // a box with its own instance buffer: drawn blended, after the shadows
     StreamBuffer burstBuffer_;
     Mesh shadowQuad_;

@@ -1,5 +1,4 @@
-// The primitive shapes models are built from, as triangle lists of unit size centred on the origin:
-// a box of side 1, a cylinder and a sphere of diameter 1 (the cylinder stands along y, height 1).
+// The primitive shapes models are built from, as triangle lists of unit size centred on the origin.
 #include "apps/client/render/Shapes.h"
 
 #include <cmath>
@@ -61,11 +60,18 @@ std::vector<Vertex> BuildSphere(int rings, int segments) {
     return v;
 }
 
+std::vector<Vertex> BuildSquare() {
+    const glm::vec3 n{0, 1, 0};
+    const float h = 0.5f;
+    return {{{-h, 0, -h}, n}, {{h, 0, h}, n}, {{h, 0, -h}, n}, {{-h, 0, -h}, n}, {{-h, 0, h}, n}, {{h, 0, h}, n}};
+}
+
 std::vector<Vertex> BuildShape(Shape shape) {
     switch (shape) {
         case Shape::Box: return BuildBox();
         case Shape::Cylinder: return BuildCylinder();
         case Shape::Sphere: return BuildSphere();
+        case Shape::Square: return BuildSquare();
     }
     return {};
 }

@@ -80,7 +80,7 @@ struct ModelBatcher::Patch {
 };
 
 ModelBatcher::ModelBatcher(const ModelLibrary& models) : models_(models) {
-    for (Shape s : {Shape::Box, Shape::Cylinder, Shape::Sphere}) shapes_[static_cast<size_t>(s)] = BuildShape(s);
+    for (Shape s : {Shape::Box, Shape::Cylinder, Shape::Sphere, Shape::Square}) shapes_[static_cast<size_t>(s)] = BuildShape(s);
 }
 
 ModelBatcher::~ModelBatcher() = default;

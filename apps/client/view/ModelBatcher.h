@@ -67,7 +67,7 @@ private:
     void EmitInstances(const Item& item, DrawList& list) const;
 
     const ModelLibrary& models_;
-    std::array<std::vector<Vertex>, 3> shapes_;  // the unit shapes, as the renderer draws them
+    std::array<std::vector<Vertex>, kShapeCount> shapes_;  // the unit shapes, as the renderer draws them
     std::unordered_map<const ModelRenderer*, Item> items_;
     std::vector<Item*> order_;  // the item of each listed renderer, while the list is unchanged
     std::vector<std::unique_ptr<Patch>> patches_;
