@@ -48,7 +48,11 @@ protected:
             first = false;
         }
     }
-    size_t InstancedParts() const { return list.parts[0].size() + list.parts[1].size() + list.parts[2].size(); }
+    size_t InstancedParts() const {
+        size_t n = 0;
+        for (const auto& shape : list.parts) n += shape.size();
+        return n;
+    }
     GameObject& Object(const char* id) { return *runtime.activeScene()->FindByFileId(id); }
 
     Runtime runtime;

@@ -1,6 +1,8 @@
 // The models of content/ load, and a broken model file is reported precisely.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "apps/client/render/ModelLibrary.h"
 
 namespace fizz::client {
@@ -14,6 +16,26 @@ TEST(ModelLibrary, EveryModelOfTheGameLoads) {
     ASSERT_NE(library.Find("customer_a"), nullptr);
     EXPECT_GT(library.Find("customer_a")->parts.size(), 3u);
     EXPECT_EQ(library.Find("no_such_model"), nullptr);
+}
+
+// A box of no height is its top face alone, turned and placed like the box, with a matrix whose
+// inverse exists (the normals go through it).
+TEST(ModelLibrary, ABoxOfNoHeightIsAFlatSquare) {
+    Model model;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ModelLibrary::Parse(
+        "m.json", R"({"parts": [{"shape": "box", "position": [0, 0.25, 0], "size": [2, 0, 4], "rotation": [0, 90, 0]},
+                                {"shape": "box", "size": [2, 0.01, 4]}]})",
+        model, errors));
+    ASSERT_EQ(model.parts.size(), 2u);
+    const ModelPart& flat = model.parts[0];
+    EXPECT_EQ(flat.shape, Shape::Square);
+    EXPECT_NE(glm::determinant(flat.local), 0.0f);
+    const glm::vec3 corner = glm::vec3(flat.local * glm::vec4(0.5f, 0.0f, 0.5f, 1.0f));
+    EXPECT_NEAR(corner.y, 0.25f, 1e-6f);
+    EXPECT_NEAR(std::abs(corner.x), 2.0f, 1e-5f) << "turned a quarter round y: its 4-unit side along x";
+    EXPECT_NEAR(std::abs(corner.z), 1.0f, 1e-5f);
+    EXPECT_EQ(model.parts[1].shape, Shape::Box) << "a thin box keeps its sides";
 }
 
 TEST(ModelLibrary, BrokenModelsNameTheFilePointerAndReason) {
