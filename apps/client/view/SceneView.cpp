@@ -66,23 +66,29 @@ SceneView::SceneView(const ModelLibrary& models, const SpriteLibrary& sprites) :
 SceneView::~SceneView() = default;
 
 // Three "z"s, each rising, growing and fading in turn over the effect's run (layer units of a
-// hundredth of the effect's size).
+// hundredth of the effect's size). A letter grows through its own layer's scale, not through its
+// font size: its glyph is rasterized once, at the largest size, and drawn smaller. A font size
+// that changed every frame made the atlas rasterize a new glyph in every frame of the first
+// cycles, the slowest frames of a run.
 void SceneView::AddSleepLetters(const ParticleEffect& effect, DrawList& list, float pixelsPerWorldUnit,
                                 const glm::mat4& facing) {
+    constexpr float kLargest = 130.0f;
     const float unit = 0.01f * effect.size;
-    UiLayer& layer = list.layers.Add();
-    layer.transform = list.projection * list.view * glm::translate(glm::mat4(1.0f), effect.position()) * facing *
-                      glm::scale(glm::mat4(1.0f), glm::vec3(unit));
-    layer.pixelsPerUnit = unit * pixelsPerWorldUnit;
+    const glm::mat4 base = list.projection * list.view * glm::translate(glm::mat4(1.0f), effect.position()) * facing *
+                           glm::scale(glm::mat4(1.0f), glm::vec3(unit));
     const float progress = effect.progress();
     for (int i = 0; i < 3; ++i) {
         const float phase = std::fmod(progress + static_cast<float>(i) / 3.0f, 1.0f);
-        const float fontSize = 70.0f + 60.0f * phase;
+        const float grow = (70.0f + 60.0f * phase) / kLargest;
+        UiLayer& layer = list.layers.Add();
+        layer.transform = base * glm::translate(glm::mat4(1.0f), glm::vec3(-20.0f + 90.0f * phase, 180.0f * phase, 0.0f)) *
+                          glm::scale(glm::mat4(1.0f), glm::vec3(grow, grow, 1.0f));
+        layer.pixelsPerUnit = unit * pixelsPerWorldUnit;  // the largest size's pixels, whatever the scale
         UiQuad q;
-        q.min = glm::vec2(-20.0f + 90.0f * phase, 180.0f * phase) - 0.5f * glm::vec2(fontSize);
-        q.size = glm::vec2(fontSize);
+        q.min = glm::vec2(-0.5f * kLargest);
+        q.size = glm::vec2(kLargest);
         q.text = "z";
-        q.fontSize = fontSize;
+        q.fontSize = kLargest;
         q.bold = true;
         const float alpha = std::sin(3.14159265f * phase);
         q.color = glm::vec4(glm::vec3(effect.color), effect.color.w * alpha);
