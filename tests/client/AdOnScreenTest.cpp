@@ -1,6 +1,6 @@
 // A full-screen ad in the client, asked for as a developer asks for one (the K key of a scripted
-// run): while it is up the game stands still and its sounds are stopped; when it closes the game
-// moves on at its old speed.
+// run): while it is up the game's clock and whoever walks stand still and its sounds are stopped;
+// when it closes the game moves on at its old speed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -96,17 +96,18 @@ TEST(AdOnScreen, TheGameAndItsSoundsStandStillUntilTheAdCloses) {
     ASSERT_TRUE(stepUntil(400, [&] { return ads->OnScreen().has_value(); })) << "the K key shows an interstitial";
     EXPECT_EQ(game.time().timeScale(), 0.0f);
     EXPECT_FALSE(AnySounding(game)) << "the clap stops with the ad";
-    const std::vector<glm::vec3> frozen = AgentPositions(game);
-    ASSERT_FALSE(frozen.empty());
+    const std::vector<glm::vec3> frozen = AgentPositions(game);  // none while the restaurant is closed
+    const double frozenAt = game.time().time;
     steps(90);
     ASSERT_TRUE(ads->OnScreen().has_value()) << "the interstitial holds the screen for 3 s";
+    EXPECT_EQ(game.time().time, frozenAt) << "the game's clock stands under the ad";
     EXPECT_EQ(AgentPositions(game), frozen) << "nobody moves under the ad";
     shot("up");
 
     ASSERT_TRUE(stepUntil(600, [&] { return !ads->OnScreen().has_value(); }));
     steps(60);
     EXPECT_EQ(game.time().timeScale(), 1.0f);
-    EXPECT_NE(AgentPositions(game), frozen) << "the game moves on after the ad";
+    EXPECT_NEAR(game.time().time - frozenAt, 1.0, 0.1) << "the clock goes on at its old speed after the ad";
     SoundEffectPlayer::Instance()->PlayClapSound();
     EXPECT_TRUE(AnySounding(game)) << "sounds play again";
     shot("after");
