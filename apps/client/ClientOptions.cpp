@@ -63,6 +63,7 @@ app::RunSettings RunSettingsFor(const ClientOptions& options) {
     app::RunSettings settings;
     settings.game = options.game;
     settings.store = options.store;
+    settings.openStore = options.openStore;
     // A run on a store of its own leaves no analytics log or notification schedule behind either.
     const bool ownStore = options.store.kind == app::StoreChoice::Kind::Temporary || options.store.mustBeNew;
     settings.services = ownStore ? app::ServicesChoice::InMemory : app::ServicesChoice::UserData;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ struct ClientOptions {
     // The player's own store in a window; a new temporary one off screen (tests never touch the
     // player's data) unless --save or --user-save names one.
     app::StoreChoice store{app::StoreChoice::Kind::User, {}, false};
+    // The program's own durable store in place of a store file (the browser's); see RunSettings.
+    std::function<std::shared_ptr<PrefsStore>(Console&)> openStore;
     bool headless() const { return frames >= 0 || !screenshot.empty(); }
 };
 

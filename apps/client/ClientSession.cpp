@@ -6,11 +6,11 @@
 #include <chrono>
 #include <filesystem>
 
-#include "apps/client/audio/SdlMixerAudio.h"
+#include "apps/client/audio/AudioOutput.h"
 #include "apps/client/render/ModelLibrary.h"
 #include "apps/client/render/Renderer.h"
 #include "apps/client/render/SpriteLibrary.h"
-#include "apps/client/text/SdlTtfRasterizer.h"
+#include "apps/client/text/TextRasterizer.h"
 #include "apps/client/ui/AdOverlay.h"
 #include "apps/client/ui/NotificationToast.h"
 #include "apps/client/ui/RatingOverlay.h"
@@ -57,9 +57,9 @@ bool ClientSession::Open(const ClientOptions& options, app::RunError& error) {
     sprites_->LoadFolder((std::filesystem::path(game.contentRoot()) / "sprites").string(), contentErrors);
     for (const auto& e : contentErrors) console_.Log(e);
 
-    text_ = std::make_unique<SdlTtfRasterizer>(console_);
+    text_ = platform_->OpenText(console_);
     if (options.headless()) audio_ = std::make_unique<SilentAudio>();
-    else audio_ = std::make_unique<SdlMixerAudio>(console_);
+    else audio_ = platform_->OpenAudio(console_);
     renderer_ = std::make_unique<Renderer>(*text_);
     view_ = std::make_unique<SceneView>(*models_, *sprites_);
     toast_ = std::make_unique<NotificationToast>();

@@ -30,7 +30,7 @@ namespace fizz::client {
 
 class ModelLibrary;
 class SpriteLibrary;
-class SdlTtfRasterizer;
+class TextRasterizer;
 class AudioOutput;
 class Renderer;
 class SceneView;
@@ -59,6 +59,8 @@ public:
 
     Runtime& runtime() { return run_->runtime(); }
     glm::ivec2 screen() const { return screen_; }
+    // Where each pressable button of the last frame was laid out (the web page's test hook).
+    const std::vector<ButtonRegion>& buttons() const { return buttons_; }
     // The last frame drawn, rows top to bottom, RGBA.
     std::vector<uint8_t> Pixels() const;
 
@@ -75,7 +77,7 @@ private:
     LocalRatingPopup* rating_ = nullptr;
     std::unique_ptr<ModelLibrary> models_;
     std::unique_ptr<SpriteLibrary> sprites_;
-    std::unique_ptr<SdlTtfRasterizer> text_;
+    std::unique_ptr<TextRasterizer> text_;
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<SceneView> view_;

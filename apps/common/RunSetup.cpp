@@ -9,7 +9,9 @@
 #include "apps/common/PathChecks.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
+#if !defined(__EMSCRIPTEN__)
 #include "engine/prefs/sqlite/SqlitePrefsStore.h"
+#endif
 #include "engine/services/Services.h"
 #include "engine/services/ServicesConfig.h"
 #include "game/GameTypes.h"
@@ -71,25 +73,35 @@ std::unique_ptr<Run> Run::Open(const RunSettings& settings, RunError& error) {
 
     std::unique_ptr<Run> run(new Run());
     for (const auto& sink : settings.sinks) run->storeConsole_.AddSink(sink);
-    if (settings.store.kind != StoreChoice::Kind::Memory)
-        TemporaryStore::SweepLeftovers(TemporaryStore::TemporaryFolder());
-    switch (settings.store.kind) {
-        case StoreChoice::Kind::User:
-            run->storePath_ = DefaultPrefsPath();
-            break;
-        case StoreChoice::Kind::File:
-            run->storePath_ = settings.store.path;
-            break;
-        case StoreChoice::Kind::Temporary:
-            if (!run->temporary_.Create(problem))
-                return fail(kExitFailed, "no temporary prefs store: " + problem);
-            run->storePath_ = run->temporary_.path();
-            break;
-        case StoreChoice::Kind::Memory:
-            break;
+    if (settings.openStore) {
+        options.prefs = settings.openStore(run->storeConsole_);
+    } else {
+#if defined(__EMSCRIPTEN__)
+        // SQLite is not part of the browser build: only an in-memory store without openStore.
+        if (settings.store.kind != StoreChoice::Kind::Memory)
+            return fail(kExitFailed, "this build keeps no store files; it needs a store of its own");
+#else
+        if (settings.store.kind != StoreChoice::Kind::Memory)
+            TemporaryStore::SweepLeftovers(TemporaryStore::TemporaryFolder());
+        switch (settings.store.kind) {
+            case StoreChoice::Kind::User:
+                run->storePath_ = DefaultPrefsPath();
+                break;
+            case StoreChoice::Kind::File:
+                run->storePath_ = settings.store.path;
+                break;
+            case StoreChoice::Kind::Temporary:
+                if (!run->temporary_.Create(problem))
+                    return fail(kExitFailed, "no temporary prefs store: " + problem);
+                run->storePath_ = run->temporary_.path();
+                break;
+            case StoreChoice::Kind::Memory:
+                break;
+        }
+        if (settings.store.kind != StoreChoice::Kind::Memory)
+            options.prefs = std::make_shared<SqlitePrefsStore>(run->storePath_, run->storeConsole_);
+#endif
     }
-    if (settings.store.kind != StoreChoice::Kind::Memory)
-        options.prefs = std::make_shared<SqlitePrefsStore>(run->storePath_, run->storeConsole_);
 
     options.registerTypes = RegisterGameTypes;
     options.navigation = settings.navigation;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 namespace fizz {
 class ManualClock;
+class PrefsStore;
 class Runtime;
 }  // namespace fizz
 
@@ -54,13 +56,20 @@ struct RunSettings {
     // working folder, else this checkout's.
     std::string game;
     StoreChoice store;
+    // A durable store the program brings itself (the browser's, which has no files to keep):
+    // when set it is played on instead of the file `store` names, given the store's console.
+    std::function<std::shared_ptr<PrefsStore>(Console&)> openStore;
     ServicesChoice services = ServicesChoice::InMemory;
     uint64_t seed = 0;
     // The developer keys: unset, game.json's setting or FIZZ_DEVELOPER_MODE decides (off by default).
     std::optional<bool> developerMode;
     // Off-screen and simulated runs: the clock starts at the system time and moves only with Frame.
     bool manualClock = false;
+#if defined(__EMSCRIPTEN__)
+    NavSurfaceFactory navigation = nullptr;  // the browser build has no Recast: agents walk straight
+#else
     NavSurfaceFactory navigation = &CreateRecastNavSurface;  // null: agents walk straight
+#endif
     int scene = -1;                                          // the first scene; -1: none is loaded
     glm::ivec2 screenSize{0, 0};  // given to input before the scene wakes; 0: unset
     // Where the store's and the game's console lines go.

@@ -8,10 +8,14 @@
 #include <vector>
 
 namespace fizz {
+class Console;
 class Input;
-}
+}  // namespace fizz
 
 namespace fizz::client {
+
+class AudioOutput;
+class TextRasterizer;
 
 // A press or release of the primary pointer (left mouse button or first finger), for the
 // interface's buttons.
@@ -28,7 +32,7 @@ struct WindowOptions {
 
 class Platform {
 public:
-    // Opens the window and its OpenGL 3.3 core context; null with `error` set when it cannot.
+    // Opens the window and its OpenGL context (3.3 core natively, WebGL2 in the browser); null with `error` set when it cannot.
     static std::unique_ptr<Platform> Open(const WindowOptions& options, std::string& error);
     virtual ~Platform() = default;
 
@@ -41,6 +45,10 @@ public:
     virtual void Present() = 0;
     virtual double RealSeconds() const = 0;
     virtual void SleepSeconds(double seconds) = 0;
+    // The glyph rasterizer and the sound output that work on this platform. Each one that cannot
+    // start says why on the console and draws no text or plays nothing.
+    virtual std::unique_ptr<TextRasterizer> OpenText(Console& console) = 0;
+    virtual std::unique_ptr<AudioOutput> OpenAudio(Console& console) = 0;
 };
 
 // True when a window can be opened here (a display, or an SDL video driver named explicitly).

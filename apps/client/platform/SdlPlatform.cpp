@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 
+#include "apps/client/audio/SdlMixerAudio.h"
 #include "apps/client/platform/Platform.h"
+#include "apps/client/text/SdlTtfRasterizer.h"
 #include "engine/input/Input.h"
 
 namespace fizz::client {
@@ -132,6 +134,8 @@ public:
     void SleepSeconds(double seconds) override {
         if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
     }
+    std::unique_ptr<TextRasterizer> OpenText(Console& console) override { return std::make_unique<SdlTtfRasterizer>(console); }
+    std::unique_ptr<AudioOutput> OpenAudio(Console& console) override { return std::make_unique<SdlMixerAudio>(console); }
 
 private:
     // Input positions are in window pixels, the screen size the game sees.

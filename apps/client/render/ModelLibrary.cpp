@@ -133,8 +133,10 @@ bool ModelLibrary::Parse(const std::string& file, const std::string& text, Model
             else
                 report.Fail(at + "/tint", "expected true or false");
         }
-        for (const auto& [key, value] : p.items()) {
+        for (const auto& item : p.items()) {
             static const char* known[] = {"shape", "position", "size", "rotation", "color", "tint"};
+            // A named key, not a structured binding: Clang 14 (the web build) cannot capture those.
+            const std::string& key = item.key();
             if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
                 report.Fail(at + "/" + key, "unknown field");
             }
