@@ -126,7 +126,8 @@ int main() {
     options.game = "/content";
     options.store.kind = fizz::app::StoreChoice::Kind::User;
     options.openStore = [](fizz::Console& console) -> std::shared_ptr<fizz::PrefsStore> {
-        return std::make_shared<fizz::SnapshotPrefsStore>(page->slots, console);
+        const bool heldElsewhere = EM_ASM_INT({ return Module.saveHeldElsewhere ? 1 : 0; }) != 0;
+        return std::make_shared<fizz::SnapshotPrefsStore>(page->slots, console, heldElsewhere);
     };
     fizz::app::RunError error;
     if (!page->session.Open(options, error)) {

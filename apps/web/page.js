@@ -45,8 +45,31 @@
         },
     };
 
-    const script = document.createElement('script');
-    script.src = 'fizzwright.js';
-    script.onerror = () => showProblem('The game\'s files did not load. Reloading the page tries again.');
-    document.body.appendChild(script);
+    function start() {
+        const script = document.createElement('script');
+        script.src = 'fizzwright.js';
+        script.onerror = () => showProblem('The game\'s files did not load. Reloading the page tries again.');
+        document.body.appendChild(script);
+    }
+
+    // One tab at a time saves the game: the first holds this lock for as long as it is open (the
+    // browser lets it go when the tab closes or is killed); a second plays without saving, rather
+    // than each overwriting the other's progress. A reload waits a moment for the page it
+    // replaces to let go. Without Web Locks (a page not served from https or this machine) every
+    // tab saves.
+    if (navigator.locks && window.AbortController) {
+        const waiting = new AbortController();
+        const timer = setTimeout(() => waiting.abort(), 2000);
+        navigator.locks.request('fizzwright-save', { signal: waiting.signal }, () => {
+            clearTimeout(timer);
+            Module.saveHeldElsewhere = false;
+            start();
+            return new Promise(() => {});  // held until the page goes
+        }).catch(() => {
+            Module.saveHeldElsewhere = true;
+            start();
+        });
+    } else {
+        start();
+    }
 })();

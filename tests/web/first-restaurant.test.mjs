@@ -139,8 +139,19 @@ test('a tap on the pad and on buy raises the level, and the level survives a rel
     const raised = await level(page);
     assert.equal(raised, 'Level .2');
 
+    // A second tab plays the same save without writing it, so it cannot undo the first one's level.
+    const second = await context.newPage();
+    const secondLines = [];
+    second.on('console', (m) => secondLines.push(m.text()));
+    await firstRestaurant(second);
+    assert.ok(secondLines.some((l) => l.includes('open in another tab')), secondLines.join('\n'));
+    await second.close();
+
+    const linesBeforeReload = consoleLines.length;
     await page.reload();
     await firstRestaurant(page);
+    assert.ok(!consoleLines.slice(linesBeforeReload).some((l) => l.includes('another tab')),
+              'the reloaded page must save again');
     await openBurgerPanel(page);
     await page.screenshot({ path: path.join(output, '3-after-reload.png') });
     assert.equal(await level(page), raised, 'the level was not saved across the reload');

@@ -167,16 +167,27 @@ bool SnapshotPrefsStore::Decode(const std::string& text, Decoded& out, std::stri
     return true;
 }
 
-SnapshotPrefsStore::SnapshotPrefsStore(TextSlots& slots, Console& console) : slots_(&slots), console_(&console) {
-    Load();
+SnapshotPrefsStore::SnapshotPrefsStore(TextSlots& slots, Console& console, bool heldElsewhere)
+    : slots_(&slots), console_(&console) {
+    Load(heldElsewhere);
 }
 
-void SnapshotPrefsStore::Load() {
+void SnapshotPrefsStore::Load(bool heldElsewhere) {
     std::optional<std::string> text;
     std::string error;
     if (!slots_->Read(kSnapshotName, text, error)) {
         notice_ = "Progress is not saved: this browser does not let the game keep data.";
         console_->Log(fmt::format("Prefs: the browser's storage cannot be read ({}); changes are kept in memory only.", error));
+        return;
+    }
+    if (heldElsewhere) {
+        // Read what can be read; setting aside or moving the save is the other copy's business.
+        Decoded decoded;
+        std::string reason;
+        if (text && Decode(*text, decoded, reason)) values_ = std::move(decoded.values);
+        mode_ = Mode::ReadOnly;
+        notice_ = "Progress is not saved: the game is open in another tab.";
+        console_->Log("Prefs: the game is open in another tab, which saves it; this one plays without saving.");
         return;
     }
     if (!text) {

@@ -36,7 +36,8 @@ public:
 
     enum class Mode {
         Saving,      // each commit writes a snapshot
-        ReadOnly,    // values loaded, changes kept in memory (a snapshot from a newer version)
+        ReadOnly,    // values loaded, changes kept in memory (a snapshot from a newer version, or
+                     // one another tab is playing on)
         MemoryOnly,  // the storage could not be read, or what it held could not be kept safe
     };
 
@@ -44,7 +45,9 @@ public:
     // that cannot be read is set aside (under kSetAsideName) and the rest loads; a snapshot that is
     // not readable at all is moved aside and play starts empty. Each case is one console line; the
     // console and the slots must outlive the store.
-    SnapshotPrefsStore(TextSlots& slots, Console& console);
+    // With `heldElsewhere` another copy of the game (another tab of the page) is playing on the same
+    // save: its values are loaded and played without writing, so neither copy undoes the other.
+    SnapshotPrefsStore(TextSlots& slots, Console& console, bool heldElsewhere = false);
 
     // Writes the whole set of values as one snapshot when something changed since the last
     // successful write. On failure the change stays pending for the next call, and the first
@@ -69,7 +72,7 @@ protected:
     void OnChanged(const std::string& /*key*/) override { pending_ = true; }
 
 private:
-    void Load();
+    void Load(bool heldElsewhere);
     bool MoveAside(const std::string& text, std::string& where, std::string& error);
     bool KeepSetAside(const std::string& entries, std::string& error);
 

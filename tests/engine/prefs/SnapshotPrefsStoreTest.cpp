@@ -190,18 +190,23 @@ TEST_F(SnapshotPrefsStoreTest, WhatCannotBeKeptSafeIsNeverWrittenOver) {
     struct Case {
         const char* name;
         std::string snapshot;
-        bool readFails, writeFails;
+        bool readFails, writeFails, heldElsewhere;
         SnapshotPrefsStore::Mode mode;
         int32_t money;
         const char* notice;
     };
     const Case cases[] = {
-        {"storage turned off", "", true, false, SnapshotPrefsStore::Mode::MemoryOnly, 0,
+        {"storage turned off", "", true, false, false, SnapshotPrefsStore::Mode::MemoryOnly, 0,
          "Progress is not saved: this browser does not let the game keep data."},
-        {"damaged, and the move aside fails", damaged, false, true, SnapshotPrefsStore::Mode::MemoryOnly, 0,
+        {"damaged, and the move aside fails", damaged, false, true, false, SnapshotPrefsStore::Mode::MemoryOnly, 0,
          "Progress is not saved: the save cannot be read."},
-        {"from a newer version", newer, false, false, SnapshotPrefsStore::Mode::ReadOnly, 7,
+        {"from a newer version", newer, false, false, false, SnapshotPrefsStore::Mode::ReadOnly, 7,
          "Progress is not saved: the save comes from a newer version of the game."},
+        {"played on in another tab", R"({"fizzwright_prefs": 1, "values": [{"key": "money", "type": "int", "value": 3},
+            {"key": "bad", "type": "int", "value": "x"}]})", false, false, true, SnapshotPrefsStore::Mode::ReadOnly, 3,
+         "Progress is not saved: the game is open in another tab."},
+        {"not yet saved, but open in another tab", "", false, false, true, SnapshotPrefsStore::Mode::ReadOnly, 0,
+         "Progress is not saved: the game is open in another tab."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +214,7 @@ TEST_F(SnapshotPrefsStoreTest, WhatCannotBeKeptSafeIsNeverWrittenOver) {
         if (!c.snapshot.empty()) slots.slots[SnapshotPrefsStore::kSnapshotName] = c.snapshot;
         slots.readFails = c.readFails;
         slots.writeFails = c.writeFails;
-        auto store = Open();
+        auto store = std::make_unique<SnapshotPrefsStore>(slots, console, c.heldElsewhere);
         EXPECT_EQ(store->mode(), c.mode);
         EXPECT_EQ(store->GetInt("money"), c.money);
         EXPECT_EQ(store->SavingNotice(), c.notice);
