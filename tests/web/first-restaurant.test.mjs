@@ -105,6 +105,16 @@ async function tap(page, point) {
     await page.touchscreen.tap(box.x + point.x, box.y + point.y);
 }
 
+// A fresh restaurant waits behind its opening panel: its button is tapped as a player taps it.
+async function openRestaurant(page) {
+    const panel = await ask(page, 'object', 'openButton');
+    if (panel.error || !panel.active) return false;
+    const button = await until(page, 'the opening button on screen', 10, async () => (await ask(page, 'button', 'openButton')).screen);
+    await tap(page, button);
+    await until(page, 'the restaurant to open', 10, async () => !(await ask(page, 'object', 'openButton')).active);
+    return true;
+}
+
 async function openBurgerPanel(page) {
     const pad = await until(page, 'the burger upgrade pad', 90, async () => {
         const o = await ask(page, 'object', 'burgerBadge');
@@ -121,6 +131,7 @@ const level = async (page) => (await ask(page, 'object', 'panelLevel')).text;
 test('a tap on the pad and on buy raises the level, and the level survives a reload', async () => {
     const { context, page } = await openPhone();
     await firstRestaurant(page);
+    await openRestaurant(page);
     await page.screenshot({ path: path.join(output, '1-restaurant.png') });
 
     await openBurgerPanel(page);
@@ -138,6 +149,8 @@ test('a tap on the pad and on buy raises the level, and the level survives a rel
     });
     const raised = await level(page);
     assert.equal(raised, 'Level .2');
+    // Sound may start only after a touch; the taps above were that touch.
+    assert.equal(await page.evaluate(() => Module.fizzAudio && Module.fizzAudio.context.state), 'running');
 
     // A second tab plays the same save without writing it, so it cannot undo the first one's level.
     const second = await context.newPage();
@@ -152,6 +165,7 @@ test('a tap on the pad and on buy raises the level, and the level survives a rel
     await firstRestaurant(page);
     assert.ok(!consoleLines.slice(linesBeforeReload).some((l) => l.includes('another tab')),
               'the reloaded page must save again');
+    assert.equal(await openRestaurant(page), false, 'the opened restaurant was not saved');
     await openBurgerPanel(page);
     await page.screenshot({ path: path.join(output, '3-after-reload.png') });
     assert.equal(await level(page), raised, 'the level was not saved across the reload');

@@ -182,7 +182,10 @@ private:
         const PageEvent::Kind kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PageEvent::Kind::MouseDown
                                      : type == EMSCRIPTEN_EVENT_MOUSEUP ? PageEvent::Kind::MouseUp
                                                                         : PageEvent::Kind::MouseMove;
-        platform->events_.push_back({kind, e->button, static_cast<double>(e->targetX), static_cast<double>(e->targetY)});
+        // From the page's corner, not the event's target: a release may come from anywhere on the page.
+        const double left = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; });
+        const double top = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; });
+        platform->events_.push_back({kind, e->button, static_cast<double>(e->clientX) - left, static_cast<double>(e->clientY) - top});
         return kind != PageEvent::Kind::MouseUp;  // a release elsewhere on the page stays the page's too
     }
 
