@@ -36,6 +36,11 @@ void AddGameReport(Runtime& runtime, nlohmann::json& report) {
             nlohmann::json times = nlohmann::json::object();
             for (const auto& [key, seconds] : stats->unlockTimes) times[key] = std::round(seconds * 10.0) / 10.0;
             report["unlock_times"] = times;
+            report["shop_bought"] = stats->shopBought;
+            report["boost_seconds"] = stats->boostSeconds;
+            report["rich_visits"] = stats->richVisits;
+            report["rich_gifts"] = stats->richGifts;
+            report["rich_gift_money"] = stats->richGiftMoney;
         }
     }
 }

@@ -5,6 +5,11 @@
 // sequence bases before their kinds.
 #include "game/GameTypes.h"
 
+#include "game/boosts/DailyBonus.h"
+#include "game/boosts/MonetizationManager.h"
+#include "game/boosts/MonetizationObject.h"
+#include "game/boosts/TimedBoosts.h"
+#include "game/boosts/TimedRWBaseClass.h"
 #include "game/core/DemandableType.h"
 #include "game/core/EventManager.h"
 #include "game/core/MoneyHandler.h"
@@ -41,6 +46,8 @@
 #include "game/progression/UpgradeData.h"
 #include "game/progression/UpgradeMilestones.h"
 #include "game/progression/UpgradeNotification.h"
+#include "game/progression/UpgradePanel.h"
+#include "game/progression/UpgradeParent.h"
 #include "game/progression/UpgradeSpesification.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsGA.h"
@@ -169,6 +176,19 @@ void RegisterGameTypes(TypeRegistry& registry) {
     AdsManager::Register(registry);
     AdvertisementManager::Register(registry);
     InterRemoteConfig::Register(registry);
+
+    // The upgrade shop: the offer record, the offers, the shop
+    UpgradePanelData::Register(registry);
+    UpgradePanel::Register(registry);
+    UpgradeParent::Register(registry);
+
+    // The timed boosts, the rich visitor and the daily bonus
+    TimedRWBaseClass::Register(registry);
+    DoubledTimeRW::Register(registry);
+    DoubleIncomeRW::Register(registry);
+    MonetizationManager::Register(registry);
+    MonetizationObject::Register(registry);
+    DailyBonus::Register(registry);
 
     // Analytics
     GAnalitickManager::Register(registry);

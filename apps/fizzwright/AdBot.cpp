@@ -2,6 +2,8 @@
 // the same reachability and readiness check as a player's; the local provider's close button skips.
 #include "AdBot.h"
 
+#include "ShopMoves.h"
+
 #include "engine/core/Runtime.h"
 #include "engine/services/Services.h"
 #include "game/services/AdvertisementManager.h"
@@ -30,11 +32,19 @@ void AdBot::Frame(Runtime& runtime) {
     }
     closed_ = false;
     sinceRequest_ += runtime.time().deltaTime;
-    if (sinceRequest_ < kSecondsBetweenRequests) return;
+    const bool due = sinceRequest_ >= kSecondsBetweenRequests;
+    // A rich visitor stays only 20 seconds, so it is asked for as soon as it stands there.
+    if (!due && !ShopMoves::VisitorWaiting(runtime)) return;
     MaxManager* max = MaxManager::Instance();
     AdvertisementManager* ads = AdvertisementManager::Instance();
     // Like a player, it waits for the boost button to offer an ad rather than tapping into the notice.
     if (!max || !ads || !max->IsRewardedLoaded()) return;
+    // Through the features' own buttons; a scene without them gets the plain boost request.
+    if (ShopMoves::RequestRewarded(runtime, due)) {
+        if (due) sinceRequest_ = 0.0f;
+        return;
+    }
+    if (!due) return;
     sinceRequest_ = 0.0f;
     ads->ShowRewarded(kPlacement);
 }

@@ -1,5 +1,6 @@
 // simulate --ads: what the bot does about rewarded ads. With none it never asks for one; with
-// watch it asks now and then and watches each to the end; with skip it closes each before the reward.
+// watch it asks now and then (for the rich visitor's gift whenever a visitor stands there) and
+// watches each to the end; with skip it closes each before the reward.
 #pragma once
 
 #include <optional>
@@ -17,7 +18,7 @@ public:
 
     // Game seconds between two requests: a player who takes a boost now and then.
     static constexpr float kSecondsBetweenRequests = 60.0f;
-    // The placement it asks under: the double-speed boost's.
+    // The placement it asks under when the scene has no boost, shop or visitor to ask through.
     static constexpr const char* kPlacement = "TimeFasterRW";
 
     explicit AdBot(Mode mode) : mode_(mode) {}

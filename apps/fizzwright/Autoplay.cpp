@@ -36,6 +36,7 @@ ButtonBaseClass* ControllerToBuy(Runtime& runtime) {
 }  // namespace
 
 void Autoplay::Frame(Runtime& runtime) {
+    shop_.Frame(runtime);
     if (wait_ > 0) {
         --wait_;
         return;

@@ -2,10 +2,12 @@
 // station upgrades the way a player does. When a
 // controller's arrow shows, it taps the controller, and a moment later presses the station
 // panel's buy button. Once a restaurant is finished and the next one affordable, it moves on.
+// Its shop and boost moves are in ShopMoves.
 #pragma once
 
 #include "bot/UnlockMoves.h"
 #include "engine/core/Object.h"
+#include "ShopMoves.h"
 
 namespace fizz {
 
@@ -22,6 +24,7 @@ public:
     void Frame(Runtime& runtime);
 
 private:
+    ShopMoves shop_;  // the shop offers and the boosts' free uses
     Ref<ButtonBaseClass> opened_;  // tapped, its panel waiting for the buy press
     int wait_ = 0;
     UnlockMoves unlocks_;

@@ -1,6 +1,7 @@
 // What happened in the running restaurant, counted for the simulator's report and the pacing
 // reports: customers called and served, money paid by stations, upgrades bought, cleanings, ads,
 // unlocks.
+// shop offers, boosts and the rich visitor.
 // Not saved: it counts one run of one scene.
 #pragma once
 
@@ -36,6 +37,11 @@ public:
     int64_t rewardsGranted = 0;         // rewards it granted
     std::map<std::string, int> adEvents;  // ad analytics events sent, by event name
     std::map<std::string, double> unlockTimes;  // seconds into the run at which each unlocker opened, by key
+    int64_t shopBought = 0;                       // shop offers bought, with money or by ad
+    std::map<std::string, double> boostSeconds;   // real seconds each timed boost ran, by its type
+    int64_t richVisits = 0;                       // rich visitors who came
+    int64_t richGifts = 0;                        // rich visitors' gifts credited
+    int64_t richGiftMoney = 0;                    // the money those gifts credited
 };
 
 }  // namespace fizz

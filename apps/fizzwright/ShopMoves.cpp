@@ -1,0 +1,134 @@
+// The bot's shop, boost and rich-visitor moves. Every purchase goes through a button widget, so a
+// button the game has disabled or hidden stops the bot as it stops a player.
+#include "ShopMoves.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/widgets/Widgets.h"
+#include "game/boosts/MonetizationManager.h"
+#include "game/boosts/TimedRWBaseClass.h"
+#include "game/core/IClickable.h"
+#include "game/core/MoneyHandler.h"
+#include "game/presentation/InputHandler.h"
+#include "game/progression/UpgradePanel.h"
+#include "game/progression/UpgradeParent.h"
+
+namespace fizz {
+
+namespace {
+
+bool Pressable(const Button* b) { return b && b->CanBePressed(); }
+
+// The cheapest offer on sale that the wallet covers, first in order on a tie.
+UpgradePanel* CheapestAffordable(const UpgradeParent& shop, int64_t money) {
+    UpgradePanel* best = nullptr;
+    for (const Ref<UpgradePanel>& ref : shop.panelz) {
+        UpgradePanel* p = ref.get();
+        if (!p || !p->gameObject().activeSelf() || p->Price() > money) continue;
+        if (!best || p->Price() < best->Price()) best = p;
+    }
+    return best;
+}
+
+// The first button under `root` whose scene file binds it to `target` (the offer's ad button, the
+// rich visitor's watch button): the bot presses what the player would.
+Button* ButtonBoundTo(const GameObject& root, const Object* target) {
+    for (Button* b : root.GetComponentsInChildren<Button>()) {
+        for (const BoundOperation& op : b->onClick) {
+            if (op.target.get() == target) return b;
+        }
+    }
+    return nullptr;
+}
+
+void Tap(Runtime& runtime, GameObject& target) {
+    if (InputHandler* input = runtime.FindInstance<InputHandler>()) {
+        input->onClickObj.Raise(&target);
+    } else if (IClickable* clickable = target.GetComponent<IClickable>()) {
+        clickable->OnClick();
+    }
+}
+
+}  // namespace
+
+void ShopMoves::Frame(Runtime& runtime) {
+    if (wait_ > 0) {
+        --wait_;
+        return;
+    }
+    wait_ = kFramesBetweenSteps;
+    if (!runtime.activeScene()) return;
+    if (TakeFreeBoosts(runtime)) return;
+    BuyAffordableOffer(runtime);
+}
+
+bool ShopMoves::TakeFreeBoosts(Runtime& runtime) {
+    for (TimedRWBaseClass* boost : runtime.activeScene()->FindObjectsOfType<TimedRWBaseClass>()) {
+        Button* free = boost->freeButton.get();
+        if (Pressable(free) && free->Press()) return true;
+    }
+    return false;
+}
+
+bool ShopMoves::BuyAffordableOffer(Runtime& runtime) {
+    const MoneyHandler* wallet = runtime.FindInstance<MoneyHandler>();
+    if (!wallet) return false;
+    if (UpgradeParent* shop = opened_.get()) {
+        opened_ = nullptr;
+        UpgradePanel* offer = CheapestAffordable(*shop, wallet->Money());
+        Button* buy = offer ? offer->buyButton.get() : nullptr;
+        const bool bought = Pressable(buy) && buy->Press();
+        // Closed again, as the screen's close button does.
+        if (GameObject* screen = shop->panelGo.get()) screen->SetActive(false);
+        return bought;
+    }
+    UpgradeParent* shop = runtime.FindInstance<UpgradeParent>();
+    // Like a player, it opens the shop when its arrow says an offer is in reach.
+    const GameObject* arrow = shop ? shop->uparrow.get() : nullptr;
+    if (!arrow || !arrow->activeInHierarchy()) return false;
+    shop->OpenUpgradeScreen();
+    opened_ = shop;
+    return false;
+}
+
+bool ShopMoves::VisitorWaiting(Runtime& runtime) {
+    const MonetizationManager* rich = runtime.FindInstance<MonetizationManager>();
+    const GameObject* visitor = rich ? rich->richManOBJ.get() : nullptr;
+    return visitor && visitor->activeInHierarchy();
+}
+
+bool ShopMoves::RequestRewarded(Runtime& runtime, bool includeSlow) {
+    if (!runtime.activeScene()) return false;
+    if (MonetizationManager* rich = runtime.FindInstance<MonetizationManager>()) {
+        GameObject* visitor = rich->richManOBJ.get();
+        GameObject* panel = rich->rwpanel.get();
+        if (visitor && visitor->activeInHierarchy() && panel) {
+            if (!panel->activeInHierarchy()) Tap(runtime, *visitor);
+            Button* watch = panel->activeInHierarchy() ? ButtonBoundTo(*panel, rich) : nullptr;
+            if (Pressable(watch) && watch->Press()) return true;
+        }
+    }
+    if (!includeSlow) return false;
+    for (TimedRWBaseClass* boost : runtime.activeScene()->FindObjectsOfType<TimedRWBaseClass>()) {
+        Button* ad = boost->adButton.get();
+        if (!boost->IsRunning() && Pressable(ad) && ad->Press()) return true;
+    }
+    const MoneyHandler* wallet = runtime.FindInstance<MoneyHandler>();
+    if (UpgradeParent* shop = runtime.FindInstance<UpgradeParent>(); shop && wallet) {
+        for (const Ref<UpgradePanel>& ref : shop->panelz) {
+            UpgradePanel* offer = ref.get();
+            if (!offer || !offer->gameObject().activeSelf() || offer->Price() <= wallet->Money()) continue;
+            // The offers' buttons are on the shop screen: open it, ask, close it.
+            GameObject* screen = shop->panelGo.get();
+            const bool wasOpen = screen && screen->activeSelf();
+            if (screen && !wasOpen) screen->SetActive(true);
+            Button* ad = ButtonBoundTo(offer->gameObject(), offer);
+            const bool asked = Pressable(ad) && ad->Press();
+            if (screen && !wasOpen) screen->SetActive(false);
+            if (asked) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace fizz
