@@ -1,7 +1,6 @@
 // What happened in the running restaurant, counted for the simulator's report and the pacing
 // reports: customers called and served, money paid by stations, upgrades bought, cleanings, ads,
-// unlocks.
-// shop offers, boosts and the rich visitor.
+// unlocks, shop offers, boosts and the rich visitor.
 // Not saved: it counts one run of one scene.
 #pragma once
 
