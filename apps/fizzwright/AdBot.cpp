@@ -6,6 +6,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/services/Services.h"
+#include "game/core/PlayStats.h"
 #include "game/services/AdvertisementManager.h"
 #include "game/services/MaxManager.h"
 
@@ -33,20 +34,24 @@ void AdBot::Frame(Runtime& runtime) {
     closed_ = false;
     sinceRequest_ += runtime.time().deltaTime;
     const bool due = sinceRequest_ >= kSecondsBetweenRequests;
-    // A rich visitor stays only 20 seconds, so it is asked for as soon as it stands there.
-    if (!due && !ShopMoves::VisitorWaiting(runtime)) return;
+    // A rich visitor stays only 20 seconds, so it is asked for as soon as it stands there, once
+    // a visit (a skipped ad leaves the offer open, and a player does not ask again and again).
+    const PlayStats* stats = PlayStats::Current();
+    const int64_t visit = stats ? stats->richVisits : 0;
+    const bool visitor = visit != askedVisit_ && ShopMoves::VisitorWaiting(runtime);
+    if (!due && !visitor) return;
     MaxManager* max = MaxManager::Instance();
     AdvertisementManager* ads = AdvertisementManager::Instance();
     // Like a player, it waits for the boost button to offer an ad rather than tapping into the notice.
     if (!max || !ads || !max->IsRewardedLoaded()) return;
-    // Through the features' own buttons; a scene without them gets the plain boost request.
-    if (ShopMoves::RequestRewarded(runtime, due)) {
-        if (due) sinceRequest_ = 0.0f;
+    if (visitor && ShopMoves::AskForVisitor(runtime)) {
+        askedVisit_ = visit;
         return;
     }
     if (!due) return;
     sinceRequest_ = 0.0f;
-    ads->ShowRewarded(kPlacement);
+    // Through the features' own buttons; a scene without them gets the plain boost request.
+    if (!ShopMoves::AskForBoostOrOffer(runtime)) ads->ShowRewarded(kPlacement);
 }
 
 }  // namespace fizz

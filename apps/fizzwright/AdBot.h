@@ -3,6 +3,7 @@
 // watches each to the end; with skip it closes each before the reward.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,7 @@ private:
     Mode mode_;
     float sinceRequest_ = 0.0f;
     bool closed_ = false;  // the ad on screen was already closed
+    int64_t askedVisit_ = 0;  // the rich visit last asked for, by its count
 };
 
 }  // namespace fizz

@@ -97,18 +97,19 @@ bool ShopMoves::VisitorWaiting(Runtime& runtime) {
     return visitor && visitor->activeInHierarchy();
 }
 
-bool ShopMoves::RequestRewarded(Runtime& runtime, bool includeSlow) {
+bool ShopMoves::AskForVisitor(Runtime& runtime) {
     if (!runtime.activeScene()) return false;
-    if (MonetizationManager* rich = runtime.FindInstance<MonetizationManager>()) {
-        GameObject* visitor = rich->richManOBJ.get();
-        GameObject* panel = rich->rwpanel.get();
-        if (visitor && visitor->activeInHierarchy() && panel) {
-            if (!panel->activeInHierarchy()) Tap(runtime, *visitor);
-            Button* watch = panel->activeInHierarchy() ? ButtonBoundTo(*panel, rich) : nullptr;
-            if (Pressable(watch) && watch->Press()) return true;
-        }
-    }
-    if (!includeSlow) return false;
+    MonetizationManager* rich = runtime.FindInstance<MonetizationManager>();
+    GameObject* visitor = rich ? rich->richManOBJ.get() : nullptr;
+    GameObject* panel = rich ? rich->rwpanel.get() : nullptr;
+    if (!visitor || !visitor->activeInHierarchy() || !panel) return false;
+    if (!panel->activeInHierarchy()) Tap(runtime, *visitor);
+    Button* watch = panel->activeInHierarchy() ? ButtonBoundTo(*panel, rich) : nullptr;
+    return Pressable(watch) && watch->Press();
+}
+
+bool ShopMoves::AskForBoostOrOffer(Runtime& runtime) {
+    if (!runtime.activeScene()) return false;
     for (TimedRWBaseClass* boost : runtime.activeScene()->FindObjectsOfType<TimedRWBaseClass>()) {
         Button* ad = boost->adButton.get();
         if (!boost->IsRunning() && Pressable(ad) && ad->Press()) return true;

@@ -19,10 +19,13 @@ public:
     // Called once after every frame of the run, by the autoplay bot.
     void Frame(Runtime& runtime);
 
-    // A rewarded request as a player makes it, through the feature's own button: the rich
-    // visitor's offer while a visitor stands there, else a boost that is not running, else a
-    // shop offer the wallet does not cover. False when there is nothing to ask for.
-    static bool RequestRewarded(Runtime& runtime, bool includeSlow);
+    // Rewarded requests as a player makes them, through the feature's own button; false when
+    // there is nothing to ask for. The rich visitor's offer (tapping the visitor first) while a
+    // visitor stands there:
+    static bool AskForVisitor(Runtime& runtime);
+    // else the ad button of a boost that is not running, else that of a shop offer the wallet
+    // does not cover:
+    static bool AskForBoostOrOffer(Runtime& runtime);
     // True while a rich visitor can be tapped (the ad bot asks for it without waiting).
     static bool VisitorWaiting(Runtime& runtime);
 

@@ -96,17 +96,17 @@ TEST_F(ShopMovesTest, AsksForTheVisitorFirstThenAnIdleBoostThenAnOfferOutOfReach
     Ads().SetReady(test::kRewardedId, true);
     Obj("rich")->SetActive(true);
     EXPECT_TRUE(ShopMoves::VisitorWaiting(*rt));
-    EXPECT_TRUE(ShopMoves::RequestRewarded(*rt, false));
+    EXPECT_TRUE(ShopMoves::AskForVisitor(*rt));
     EXPECT_TRUE(Obj("offer")->activeSelf());  // the tap opened it
     EXPECT_EQ(Max().currentreward, "RichManRWTag");
     CloseAndReload();
     Obj("rich")->SetActive(false);
-    EXPECT_FALSE(ShopMoves::RequestRewarded(*rt, false));  // nothing quick left to ask for
-    EXPECT_TRUE(ShopMoves::RequestRewarded(*rt, true));
+    EXPECT_FALSE(ShopMoves::AskForVisitor(*rt));
+    EXPECT_TRUE(ShopMoves::AskForBoostOrOffer(*rt));
     EXPECT_EQ(Max().currentreward, "TimeFasterRW");
     CloseAndReload();
     Boost("speed").SliderWork(60);  // running now; income offers only its free button
-    EXPECT_TRUE(ShopMoves::RequestRewarded(*rt, true));
+    EXPECT_TRUE(ShopMoves::AskForBoostOrOffer(*rt));
     EXPECT_EQ(Max().currentreward, "UpgradePanelRW");
     EXPECT_FALSE(Obj("screen")->activeSelf());
 }
