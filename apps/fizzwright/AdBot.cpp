@@ -2,7 +2,7 @@
 // the same reachability and readiness check as a player's; the local provider's close button skips.
 #include "AdBot.h"
 
-#include "ShopMoves.h"
+#include "bot/ShopMoves.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/services/Services.h"

@@ -2,12 +2,12 @@
 // station upgrades the way a player does. When a
 // controller's arrow shows, it taps the controller, and a moment later presses the station
 // panel's buy button. Once a restaurant is finished and the next one affordable, it moves on.
-// Its shop and boost moves are in ShopMoves.
+// Its shop and boost moves are in bot/ShopMoves.
 #pragma once
 
+#include "bot/ShopMoves.h"
 #include "bot/UnlockMoves.h"
 #include "engine/core/Object.h"
-#include "ShopMoves.h"
 
 namespace fizz {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "apps/fizzwright/ShopMoves.h"
+#include "apps/fizzwright/bot/ShopMoves.h"
 #include "game/boosts/TimedRWBaseClass.h"
 #include "game/core/PlayStats.h"
 #include "tests/game/services/AdTestScene.h"

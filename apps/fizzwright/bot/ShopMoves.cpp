@@ -1,15 +1,16 @@
 // The bot's shop, boost and rich-visitor moves. Every purchase goes through a button widget, so a
 // button the game has disabled or hidden stops the bot as it stops a player.
-#include "ShopMoves.h"
+#include "apps/fizzwright/bot/ShopMoves.h"
+
+#include "apps/fizzwright/BotTap.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/widgets/Widgets.h"
 #include "game/boosts/MonetizationManager.h"
 #include "game/boosts/TimedRWBaseClass.h"
-#include "game/core/IClickable.h"
 #include "game/core/MoneyHandler.h"
-#include "game/presentation/InputHandler.h"
+#include "game/presentation/InGameUIHandler.h"
 #include "game/progression/UpgradePanel.h"
 #include "game/progression/UpgradeParent.h"
 
@@ -39,14 +40,6 @@ Button* ButtonBoundTo(const GameObject& root, const Object* target) {
         }
     }
     return nullptr;
-}
-
-void Tap(Runtime& runtime, GameObject& target) {
-    if (InputHandler* input = runtime.FindInstance<InputHandler>()) {
-        input->onClickObj.Raise(&target);
-    } else if (IClickable* clickable = target.GetComponent<IClickable>()) {
-        clickable->OnClick();
-    }
 }
 
 }  // namespace
@@ -103,7 +96,7 @@ bool ShopMoves::AskForVisitor(Runtime& runtime) {
     GameObject* visitor = rich ? rich->richManOBJ.get() : nullptr;
     GameObject* panel = rich ? rich->rwpanel.get() : nullptr;
     if (!visitor || !visitor->activeInHierarchy() || !panel) return false;
-    if (!panel->activeInHierarchy()) Tap(runtime, *visitor);
+    if (!panel->activeInHierarchy()) bot::Tap(runtime, runtime.FindInstance<InGameUIHandler>(), *visitor);
     Button* watch = panel->activeInHierarchy() ? ButtonBoundTo(*panel, rich) : nullptr;
     return Pressable(watch) && watch->Press();
 }
