@@ -35,6 +35,9 @@ protected:
         options.game = std::string(FIZZ_SOURCE_DIR) + "/content";
         app::RunError error;
         if (!session.Open(options, error)) GTEST_SKIP() << "the client cannot start here: " << error.message;
+        // A first launch offers the daily bonus two seconds in; these tests look at the
+        // restaurant behind it, so the bonus goes before it opens.
+        if (GameObject* bonus = session.runtime().activeScene()->FindByFileId("dailyBonus")) bonus->Destroy();
     }
 
     void Run(int frames) {
