@@ -134,11 +134,11 @@ void ParticleManager::OnMoneyCollected(Transform* pos, int64_t moneyAmount) {
 
     Tweens& tweens = runtime().tweens();
     slot.fade = tweens.Fade(group, 0.0f, kTextFadeSeconds);
-    Ref<GameObject> textRef = &text;
+    // The rise completes only while its target, the text's transform, is alive, so the text is
+    // alive then too; a bare pointer keeps the callback small enough not to allocate.
+    GameObject* textObject = &text;
     tweens.Move(text.transform(), where + glm::vec3(0.0f, kTextRiseHeight, 0.0f), kTextRiseSeconds)
-        .OnComplete([textRef] {
-            if (GameObject* t = textRef.get()) t->SetActive(false);
-        });
+        .OnComplete([textObject] { textObject->SetActive(false); });
 }
 
 void ParticleManager::Register(TypeRegistry& registry) {
