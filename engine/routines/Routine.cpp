@@ -4,6 +4,18 @@
 
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 namespace fizz {
 
 namespace {
@@ -11,7 +23,8 @@ thread_local int64_t currentFrame = 0;
 
 // Freed coroutine frames, kept by size class (multiples of kFrameGrain up to kPooledFrameMax)
 // for the next routine of that class. Per thread, as the scheduler is; a thread gives its
-// frames back when it ends.
+// frames back when it ends, and a frame freed after that (a routine owned by a static that
+// outlives the thread's locals) goes straight back to the heap.
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kPooledFrameMax = 2048;
 constexpr std::size_t kFrameClasses = kPooledFrameMax / kFrameGrain;
@@ -20,13 +33,25 @@ struct FreeFrame {
     FreeFrame* next;
 };
 
+// Trivially destructible, so it can still be read once the pool itself is gone.
+thread_local bool framePoolClosed = false;
+
 struct FramePool {
     FreeFrame* free[kFrameClasses] = {};
     ~FramePool() {
-        for (FreeFrame*& head : free) {
-            while (head) ::operator delete(std::exchange(head, head->next));
+        framePoolClosed = true;
+        for (std::size_t c = 0; c < kFrameClasses; ++c) {
+            while (FreeFrame* frame = free[c]) {
+                Unpoison(frame, (c + 1) * kFrameGrain);
+                free[c] = frame->next;
+                ::operator delete(frame);
+            }
         }
     }
+    // Under AddressSanitizer a pooled frame stays poisoned until it is handed out again, so a
+    // routine used after its end is still reported as a use after free.
+    static void Poison(void* frame, std::size_t size) { ASAN_POISON_MEMORY_REGION(frame, size); }
+    static void Unpoison(void* frame, std::size_t size) { ASAN_UNPOISON_MEMORY_REGION(frame, size); }
 };
 thread_local FramePool framePool;
 
@@ -34,9 +59,10 @@ std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFr
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
-    if (size == 0 || size > kPooledFrameMax) return ::operator new(size);
+    if (size == 0 || size > kPooledFrameMax || framePoolClosed) return ::operator new(size);
     const std::size_t c = FrameClass(size);
     if (FreeFrame* frame = framePool.free[c]) {
+        FramePool::Unpoison(frame, (c + 1) * kFrameGrain);
         framePool.free[c] = frame->next;
         return frame;
     }
@@ -45,12 +71,13 @@ void* Routine::promise_type::operator new(std::size_t size) {
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     if (!frame) return;
-    if (size == 0 || size > kPooledFrameMax) {
+    if (size == 0 || size > kPooledFrameMax || framePoolClosed) {
         ::operator delete(frame);
         return;
     }
     const std::size_t c = FrameClass(size);
     framePool.free[c] = new (frame) FreeFrame{framePool.free[c]};
+    FramePool::Poison(frame, (c + 1) * kFrameGrain);
 }
 
 int64_t CurrentRoutineFrame() { return currentFrame; }

@@ -170,6 +170,30 @@ TEST_F(ParticleManagerTest, ACollectionWithoutAPlaceShowsNothing) {
     EXPECT_FALSE(Text(0).gameObject().activeSelf());
 }
 
+TEST_F(ParticleManagerTest, ATextDestroyedWhileItRisesEndsItsRiseWithoutTouchingIt) {
+    // The rise's completion hides the text through a bare pointer; it must never run once the
+    // text (or the parent holding the texts) is gone.
+    const char* cases[] = {"the text", "the texts' parent"};
+    for (const char* gone : cases) {
+        SCOPED_TRACE(gone);
+        Load();
+        Collect("table", 10);
+        Collect("counter", 20);
+        Run(0.2f);
+        if (std::string(gone) == "the text") {
+            Text(0).gameObject().Destroy();
+        } else {
+            At("texts").gameObject().Destroy();
+        }
+        Run(1.5f);  // past the rise and the fade, with the objects freed in between
+        if (std::string(gone) == "the text") {
+            EXPECT_FALSE(Text(1).gameObject().activeSelf());
+            EXPECT_EQ(Manager().moneyEffectPool[0].get(), nullptr);
+        }
+        EXPECT_EQ(rt->tweens().ActiveCount(), 0u);
+    }
+}
+
 TEST_F(ParticleManagerTest, WithEveryCoinBurstPlayingTheFiftyFirstCollectionAddsOneAndKeepsIt) {
     Load();
     for (int i = 0; i < 51; ++i) Collect(i % 2 ? "table" : "counter", i);
