@@ -51,12 +51,37 @@ glm::vec3 ToEulerDegrees(glm::quat q) {
 }  // namespace
 
 glm::vec3 Transform::localEulerAngles() const { return ToEulerDegrees(localRotation_); }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = FromEulerDegrees(degrees); }
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    localRotation_ = FromEulerDegrees(degrees);
+    MarkWorldDirty();
+}
 
-glm::mat4 Transform::localToWorldMatrix() const {
+void Transform::MarkSubtreeDirty() {
+    worldDirty_ = true;
+    for (Transform* c : children_) c->MarkWorldDirty();
+}
+
+// The same products in the same order as building them up the chain each time, so the values
+// are exactly those.
+void Transform::RefreshWorld() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (parent_) {
+        if (parent_->worldDirty_) parent_->RefreshWorld();
+        world_ = parent_->world_ * local;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldDirty_ = false;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    if (worldDirty_) RefreshWorld();
+    return world_;
 }
 
 glm::vec3 Transform::position() const {
@@ -65,21 +90,25 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(glm::vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    MarkWorldDirty();
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (worldDirty_) RefreshWorld();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(glm::quat world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    MarkWorldDirty();
 }
 
 glm::vec3 Transform::eulerAngles() const { return ToEulerDegrees(rotation()); }
 void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(FromEulerDegrees(degrees)); }
 
 glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (worldDirty_) RefreshWorld();
+    return worldScale_;
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
@@ -116,6 +145,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (parent_) parent_->RemoveChild(this);
     else owner_->scene().RemoveRoot(owner_);
     parent_ = newParent;
+    MarkWorldDirty();
     // Under a parent of another scene (the kept objects, say) the subtree moves to that scene, so
     // it lives and dies with its parent.
     if (Scene* to = parent_ ? &parent_->owner_->scene() : nullptr; to && to != &owner_->scene())
@@ -128,6 +158,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
         localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                                 ps.z != 0 ? worldScale.z / ps.z : 0);
+        MarkWorldDirty();
     }
     owner_->scene().runtime().lifecycle().HierarchyActiveChanged(*owner_, wasActive);
 }

@@ -21,13 +21,22 @@ public:
 
     // Local values, relative to the parent (or the world for a root).
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        MarkWorldDirty();
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(glm::quat q) {
+        localRotation_ = glm::normalize(q);
+        MarkWorldDirty();
+    }
     glm::vec3 localEulerAngles() const;  // degrees
     void SetLocalEulerAngles(glm::vec3 degrees);
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+    void SetLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        MarkWorldDirty();
+    }
 
     // World values.
     glm::vec3 position() const;
@@ -61,6 +70,16 @@ private:
     friend class Scene;
     friend class Lifecycle;
     void RemoveChild(Transform* child);
+    // The world values are kept from the last time they were asked for, and rebuilt only after a
+    // local value of this transform or of one above it changed, so agents deep in a room do not
+    // rebuild the whole parent chain on every call. A dirty transform's subtree is all dirty, so
+    // marking stops at the first transform that already is.
+    void MarkWorldDirty() {
+        if (!worldDirty_) MarkSubtreeDirty();
+    }
+    void MarkSubtreeDirty();
+    void RefreshWorld() const;
+
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -68,6 +87,10 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    mutable bool worldDirty_ = true;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
 };
 
 }  // namespace fizz

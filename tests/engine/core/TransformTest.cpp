@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Runtime.h"
@@ -142,6 +144,63 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPoseOrTheLocalOneWhenAsked) {
     b.transform().SetParent(&a.transform(), false);
     ExpectNear(b.transform().localPosition(), {1, 1, 1}, "kept local");
     ExpectNear(b.transform().position(), {7, 2, -2}, "moved with the parent");
+}
+
+// The world values, built up the chain from the local ones each time.
+glm::mat4 FreshWorld(const Transform& t) {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                      glm::scale(glm::mat4(1.0f), t.localScale());
+    return t.parent() ? FreshWorld(*t.parent()) * local : local;
+}
+
+TEST_F(TransformTest, WorldValuesKeptFromAnEarlierReadFollowEveryLaterChangeAbove) {
+    // Each change comes after the world values of both leaves were read (and so kept), in a tree
+    // grand -> parent -> {left, right}, with the right leaf read only every other step.
+    GameObject& grand = Make("grand");
+    GameObject& parent = Make("parent", &grand.transform());
+    GameObject& left = Make("left", &parent.transform());
+    GameObject& right = Make("right", &parent.transform());
+    GameObject& other = Make("other");
+    other.transform().SetLocalPosition({-3, 1, 0});
+    other.transform().SetLocalEulerAngles({0, 45, 0});
+    left.transform().SetLocalPosition({1, 0, 0});
+    right.transform().SetLocalPosition({0, 0, 2});
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    Transform& g = grand.transform();
+    Transform& p = parent.transform();
+    Transform& l = left.transform();
+    const Change changes[] = {
+        {"grand moves", [&] { g.SetLocalPosition({4, 0, 1}); }},
+        {"grand turns", [&] { g.SetLocalRotation(glm::angleAxis(0.7f, glm::vec3(0, 1, 0))); }},
+        {"grand scales", [&] { g.SetLocalScale({2, 1, 3}); }},
+        {"parent turns by Euler degrees", [&] { p.SetLocalEulerAngles({10, 20, 30}); }},
+        {"parent moves in the world", [&] { p.SetPosition({0, 5, 0}); }},
+        {"parent turns in the world", [&] { p.SetRotation(glm::angleAxis(-1.1f, glm::vec3(1, 0, 0))); }},
+        {"leaf looks at a point", [&] { l.LookAt({9, 9, 9}); }},
+        {"parent moves under another root", [&] { p.SetParent(&other.transform()); }},
+        {"the old grand moves (no longer above)", [&] { g.SetLocalPosition({-8, 0, 0}); }},
+        {"the new root turns", [&] { other.transform().SetLocalEulerAngles({0, 0, 60}); }},
+        {"parent moves back, keeping its local pose", [&] { p.SetParent(&g, false); }},
+        {"grand moves again", [&] { g.SetLocalPosition({1, 1, 1}); }},
+    };
+    int step = 0;
+    for (const Change& c : changes) {
+        (void)left.transform().position();
+        if (step++ % 2 == 0) (void)right.transform().rotation();
+        c.apply();
+        for (GameObject* leaf : {&left, &right}) {
+            const Transform& t = leaf->transform();
+            const std::string what = std::string(c.what) + ": " + leaf->name;
+            const glm::mat4 fresh = FreshWorld(t);
+            ExpectNear(t.position(), glm::vec3(fresh[3]), what + " position");
+            ExpectNear(glm::vec3(t.localToWorldMatrix()[0]), glm::vec3(fresh[0]), what + " matrix");
+            ExpectNear(t.lossyScale(), t.parent()->lossyScale() * t.localScale(), what + " scale");
+            ExpectSameRotation(t.rotation(), t.parent()->rotation() * t.localRotation(), what + " rotation");
+        }
+    }
 }
 
 TEST_F(TransformTest, AParentCannotBecomeItsOwnDescendant) {
