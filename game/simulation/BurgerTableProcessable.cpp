@@ -36,11 +36,11 @@ void BurgerTableProcessable::OnWorkerArrives() {
 
 void BurgerTableProcessable::OnProcessEnd() {
     ProcessableBaseClass::OnProcessEnd();
-    if (currentState == ProcessableStates::OnCustomerUpdate) {
+    if (GetState() == ProcessableStates::OnCustomerUpdate) {
         if (ParticleEffect* effect = eatingParticle.get()) effect->Stop();
         SwitchState(ProcessableStates::WaitingWorkerState);
         DirtyTable();
-    } else if (currentState == ProcessableStates::OnWorkerUpdate) {
+    } else if (GetState() == ProcessableStates::OnWorkerUpdate) {
         SwitchState(ProcessableStates::WaitingCustomerState);
         CleanTable();
         if (PlayStats* stats = PlayStats::Current()) ++stats->cleanings;

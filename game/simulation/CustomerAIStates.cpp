@@ -146,7 +146,7 @@ void CustomerChecksForDemand::Update(CustomerAIManager& manager) {
 
 bool CustomerChecksForDemand::CheckDemandables(CustomerAIManager& manager) {
     const ManagerHolder* registry = ManagerHolder::Instance();
-    if (!registry) return false;
+    if (!registry || registry->StationsWaitingForCustomer(manager.currentDemandableType) <= 0) return false;
     for (const Ref<ProcessableBaseClass>& entry : registry->processableManagers) {
         ProcessableBaseClass* station = entry.get();
         if (!station || station->GetDemandableType() != manager.currentDemandableType ||

@@ -67,10 +67,30 @@ const DemandableTypeData* ManagerHolder::GetDemandData(DemandableType type) cons
 
 void ManagerHolder::AddProcessables(ProcessableBaseClass* processable) {
     processableManagers.emplace_back(processable);
+    // A station is counted by one registry at a time, once, whatever its state on arrival.
+    if (!processable || processable->countedBy_.get()) return;
+    processable->countedBy_ = this;
+    processable->countedType_ = processable->demandableType;
+    Count(processable->countedType_, processable->currentState, +1);
 }
 
 void ManagerHolder::RemoveProcessable(ProcessableBaseClass* processable) {
     EraseFirst(processableManagers, processable);
+    if (!processable || processable->countedBy_.get() != this) return;
+    Count(processable->countedType_, processable->currentState, -1);
+    processable->countedBy_ = nullptr;
+}
+
+void ManagerHolder::StationStateChanged(const ProcessableBaseClass& station, ProcessableStates from,
+                                        ProcessableStates to) {
+    if (from == to) return;
+    Count(station.countedType_, from, -1);
+    Count(station.countedType_, to, +1);
+}
+
+void ManagerHolder::Count(DemandableType type, ProcessableStates state, int change) {
+    if (state == ProcessableStates::WaitingWorkerState) waitingForWorker_ += change;
+    if (state == ProcessableStates::WaitingCustomerState) waitingForCustomer_[KindSlot(type)] += change;
 }
 
 void ManagerHolder::AddProcessableUpgrader(ButtonBaseClass* upgrader) {

@@ -2,12 +2,15 @@
 // catalogue rows, and the enabled station upgrade controllers.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "game/core/DemandableType.h"
 #include "game/simulation/DemandableTypeData.h"
+#include "game/simulation/ProcessableStates.h"
 
 namespace fizz {
 
@@ -45,10 +48,29 @@ public:
     // The registered controllers' current upgrade prices, each truncated, summed in float.
     float GetCurrentPayments() const;
 
+    // How many registered stations wait for a worker, and for a customer of a kind. Kept up to
+    // date as stations register, leave and change state, so an agent with nothing to choose
+    // knows it without scanning every station (with many rooms, every agent against every
+    // station each frame).
+    int StationsWaitingForWorker() const { return waitingForWorker_; }
+    int StationsWaitingForCustomer(DemandableType type) const { return waitingForCustomer_[KindSlot(type)]; }
+
 protected:
     void Start() override;
 
 private:
+    friend class ProcessableBaseClass;
+    void StationStateChanged(const ProcessableBaseClass& station, ProcessableStates from, ProcessableStates to);
+    void Count(DemandableType type, ProcessableStates state, int change);
+    // One slot per kind and one for a value outside them.
+    static constexpr size_t kKindSlots = 5;
+    static size_t KindSlot(DemandableType type) {
+        const auto v = static_cast<size_t>(type);
+        return v < kKindSlots - 1 ? v : kKindSlots - 1;
+    }
+
+    int waitingForWorker_ = 0;
+    std::array<int, kKindSlots> waitingForCustomer_{};
     bool warnedNoDemand_ = false;
 };
 

@@ -28,6 +28,11 @@ void ProcessableBaseClass::Destruct() {
     if (ManagerHolder* registry = ManagerHolder::Instance()) registry->RemoveProcessable(this);
 }
 
+void ProcessableBaseClass::SwitchState(ProcessableStates nextState) {
+    if (ManagerHolder* registry = countedBy_.get()) registry->StationStateChanged(*this, currentState, nextState);
+    currentState = nextState;
+}
+
 void ProcessableBaseClass::OnCustomerArrives() {
     if (!needWorker) {
         SwitchState(ProcessableStates::OnCustomerUpdate);

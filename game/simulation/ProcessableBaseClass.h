@@ -16,6 +16,7 @@
 
 namespace fizz {
 
+class ManagerHolder;
 class UpgradeProcessable;
 class TypeRegistry;
 
@@ -36,7 +37,6 @@ public:
     ProcessableData data;
     Ref<Image> processSlider;
     bool needWorker = false;
-    ProcessableStates currentState = ProcessableStates::Empty;
     CallbackList<> OnWorkerArrivesEvent;
     CallbackList<> OnProcessComplete;
     // The track of this station's kind, shared by all stations of the kind and by the kind's
@@ -57,8 +57,9 @@ public:
     // the money comes before the customer leaves and before the worker, subscribed after it,
     // hears the completion.
     void Pay();
-    // Sets the state whatever it was: no transition is checked.
-    void SwitchState(ProcessableStates nextState) { currentState = nextState; }
+    // Sets the state whatever it was: no transition is checked. Every change of state comes
+    // through here, so the registry's counts of waiting stations stay true.
+    void SwitchState(ProcessableStates nextState);
     void OnSelected() { SwitchState(ProcessableStates::OnTheWayState); }
     void Construct();
     void Destruct();
@@ -81,6 +82,13 @@ protected:
     void Update() override { OnProcessUpdate(); }
 
 private:
+    friend class ManagerHolder;
+    // Set only by the scene file (before the station is enabled) and by SwitchState.
+    ProcessableStates currentState = ProcessableStates::Empty;
+    // The registry counting this station (set while it is registered) and the kind it is
+    // counted under.
+    Ref<ManagerHolder> countedBy_;
+    DemandableType countedType_ = DemandableType::nullType;
     bool warnedNoTrack_ = false;
 };
 

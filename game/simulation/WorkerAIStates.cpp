@@ -43,7 +43,7 @@ void WorkerAIDecisionState::Exit(WorkerAIManager& manager) {
 
 bool WorkerAIDecisionState::ChooseProcessable(WorkerAIManager& manager) {
     ManagerHolder* registry = ManagerHolder::Instance();
-    if (!registry) return false;
+    if (!registry || registry->StationsWaitingForWorker() <= 0) return false;
     for (const Ref<ProcessableBaseClass>& entry : registry->processableManagers) {
         ProcessableBaseClass* station = entry.get();
         if (!station || station->GetState() != ProcessableStates::WaitingWorkerState) continue;

@@ -2,6 +2,7 @@
 // station list following enabling and disabling.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,10 +29,11 @@ void RegisterWithStation(TypeRegistry& r) {
     r.Behaviour<RegistryStation>("RegistryStation").Inherits<ProcessableBaseClass>();
 }
 
-nlohmann::json Station(const char* id, const char* kind, bool active = true) {
+nlohmann::json Station(const char* id, const char* kind, bool active = true, const char* state = "Empty") {
     return {{"id", id},
             {"active", active},
-            {"behaviours", {{{"type", "RegistryStation"}, {"fields", {{"demandableType", kind}}}}}}};
+            {"behaviours",
+             {{{"type", "RegistryStation"}, {"fields", {{"demandableType", kind}, {"currentState", state}}}}}}};
 }
 
 // Catalogue: one row per kind and a second Burger row; the burger kind opens the scene.
@@ -113,6 +115,53 @@ TEST_F(ManagerHolderTest, TheStationListFollowsEnablingInItsOrder) {
     Object("c").Destroy();
     rt->Frame(1.0f / 60.0f);
     EXPECT_EQ(Stations(), "a");
+}
+
+TEST_F(ManagerHolderTest, TheCountsOfWaitingStationsFollowEveryRegistrationAndChangeOfState) {
+    // After each step of the journal the counts match a scan of the registered stations.
+    Load({Station("a", "Burger", true, "WaitingCustomerState"), Station("b", "Fries", true, "WaitingWorkerState"),
+          Station("c", "Burger", false, "WaitingCustomerState"), Station("d", "Cola")});
+    auto station = [&](const char* id) { return Object(id).GetComponent<ProcessableBaseClass>(); };
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"as loaded", [] {}},
+        {"a burger table is taken", [&] { station("a")->SwitchState(ProcessableStates::OnTheWayState); }},
+        {"the cola table waits for a worker",
+         [&] { station("d")->SwitchState(ProcessableStates::WaitingWorkerState); }},
+        {"the same state again", [&] { station("d")->SwitchState(ProcessableStates::WaitingWorkerState); }},
+        {"an inactive burger table opens", [&] { Object("c").SetActive(true); }},
+        {"a waiting station is disabled", [&] { station("b")->SetEnabled(false); }},
+        {"it changes state while disabled", [&] { station("b")->SwitchState(ProcessableStates::WaitingCustomerState); }},
+        {"it comes back in its new state", [&] { station("b")->SetEnabled(true); }},
+        {"a station is selected by a worker", [&] { station("d")->OnSelected(); }},
+        {"a waiting station is destroyed",
+         [&] {
+             Object("c").Destroy();
+             rt->Frame(1.0f / 60.0f);
+         }},
+    };
+    const DemandableType kinds[] = {DemandableType::Cola, DemandableType::Burger, DemandableType::Fries};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.apply();
+        int forWorker = 0;
+        std::map<DemandableType, int> forCustomer;
+        for (auto& entry : Registry().processableManagers) {
+            const ProcessableBaseClass* s = entry.get();
+            if (!s) continue;
+            forWorker += s->GetState() == ProcessableStates::WaitingWorkerState;
+            forCustomer[s->GetDemandableType()] += s->GetState() == ProcessableStates::WaitingCustomerState;
+        }
+        EXPECT_EQ(Registry().StationsWaitingForWorker(), forWorker);
+        for (DemandableType kind : kinds)
+            EXPECT_EQ(Registry().StationsWaitingForCustomer(kind), forCustomer[kind]) << static_cast<int>(kind);
+    }
+    // The journal went through both sides: somebody waits for a customer and for a worker at the end.
+    EXPECT_EQ(Registry().StationsWaitingForCustomer(DemandableType::Fries), 1);
+    EXPECT_EQ(Registry().StationsWaitingForWorker(), 0);
 }
 
 struct DrawCase {

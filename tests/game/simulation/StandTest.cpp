@@ -37,13 +37,13 @@ TEST_F(StandTest, FirstCallComesAfterPointTwoSecondsAndTheNextAttemptThreeSecond
 TEST_F(StandTest, AFullQueueStopsTheCallsUntilACustomerLeavesForATable) {
     step = 0.25f;
     Load();                                           // a queue of two
-    Table().currentState = ProcessableStates::Empty;  // chosen by nobody for now
+    Table().SwitchState(ProcessableStates::Empty);    // chosen by nobody for now
     Run(12 * 4);                                      // 12 s: attempts at 3, 6, 9 and 12 s
     EXPECT_EQ(Stats().customersCalled, 2);
     EXPECT_EQ(Stand().customerStandartPool.size(), 2u);
     EXPECT_EQ(Stand().callTimer, 0.0f) << "an attempt that called nobody still restarts the timer";
 
-    Table().currentState = ProcessableStates::WaitingCustomerState;
+    Table().SwitchState(ProcessableStates::WaitingCustomerState);
     Run(1);  // frame 49: the first waiting customer takes the table and leaves the queue
     EXPECT_EQ(Stand().customerStandartPool.size(), 1u);
     EXPECT_EQ(Stats().customersCalled, 2);
