@@ -1,6 +1,7 @@
 // A scene object: name, tag, layer, active flag, transform and the behaviours attached to it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,7 @@ private:
 
     Scene* scene_;
     size_t sceneSlot_ = 0;  // where its scene keeps it
+    size_t rootSlot_ = SIZE_MAX;  // where its scene lists it while it is a root
     Transform transform_;
     bool activeSelf_ = true;
     bool destroying_ = false;

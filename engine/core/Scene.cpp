@@ -46,19 +46,20 @@ GameObject& Scene::CreateObject(const std::string& objectName, Transform* parent
         o.transform_.parent_ = parent;
         parent->children_.push_back(&o.transform_);
     } else {
-        roots_.push_back(&o);
+        PushRoot(&o);
     }
     return o;
 }
 
 int Scene::RootIndexOf(const GameObject* object) const {
-    auto it = std::find(roots_.begin(), roots_.end(), object);
-    return it == roots_.end() ? -1 : static_cast<int>(it - roots_.begin());
+    const std::vector<GameObject*>& list = roots();
+    auto it = std::find(list.begin(), list.end(), object);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
 void Scene::ForEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive) const {
-    std::vector<GameObject*> roots = roots_;
-    for (GameObject* r : roots) Visit(*r, visit, includeInactive);
+    std::vector<GameObject*> list = roots();
+    for (GameObject* r : list) Visit(*r, visit, includeInactive);
 }
 
 GameObject* Scene::FindByFileId(const std::string& fileId) const {
@@ -107,11 +108,33 @@ const Template& Scene::AddTemplate(Template t) {
 }
 
 void Scene::AddRoot(GameObject* object) {
-    if (std::find(roots_.begin(), roots_.end(), object) == roots_.end()) roots_.push_back(object);
+    const size_t slot = object->rootSlot_;
+    if (slot < roots_.size() && roots_[slot] == object) return;  // listed already
+    PushRoot(object);
+}
+
+void Scene::PushRoot(GameObject* object) {
+    object->rootSlot_ = roots_.size();
+    roots_.push_back(object);
 }
 
 void Scene::RemoveRoot(GameObject* object) {
-    roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
+    const size_t slot = object->rootSlot_;
+    if (slot >= roots_.size() || roots_[slot] != object) return;  // not listed
+    roots_[slot] = nullptr;
+    object->rootSlot_ = SIZE_MAX;
+    ++rootHoles_;
+}
+
+void Scene::CloseRootHoles() const {
+    size_t kept = 0;
+    for (GameObject* r : roots_) {
+        if (!r) continue;
+        r->rootSlot_ = kept;
+        roots_[kept++] = r;
+    }
+    roots_.resize(kept);
+    rootHoles_ = 0;
 }
 
 std::vector<std::unique_ptr<GameObject>> Scene::TakeOwnership(GameObject* root) {
@@ -143,7 +166,7 @@ void Scene::AdoptOwnership(std::vector<std::unique_ptr<GameObject>> subtree) {
     if (subtree.empty()) return;
     GameObject* root = subtree.front().get();
     for (auto& o : subtree) Own(std::move(o));
-    if (!root->transform().parent()) roots_.push_back(root);
+    if (!root->transform().parent()) PushRoot(root);
 }
 
 void Scene::DiscardUnstarted(GameObject* root) {

@@ -47,7 +47,10 @@ public:
 
     // A new active root (or child of parent). On a live scene its behaviours' hooks run as they attach.
     GameObject& CreateObject(const std::string& name, Transform* parent = nullptr);
-    const std::vector<GameObject*>& roots() const { return roots_; }
+    const std::vector<GameObject*>& roots() const {
+        if (rootHoles_ > 0) CloseRootHoles();
+        return roots_;
+    }
     int RootIndexOf(const GameObject* object) const;
     // Every object, parents before children, in file order.
     void ForEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive = true) const;
@@ -58,7 +61,7 @@ public:
     // The first in file order (parents before children); stops there.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (GameObject* r : roots_) {
+        for (GameObject* r : roots()) {
             if (T* t = FindInSubtree<T>(*r, includeInactive)) return t;
         }
         return nullptr;
@@ -124,7 +127,9 @@ private:
     }
     void AddRoot(GameObject* object);
     void Own(std::unique_ptr<GameObject> object);
+    void PushRoot(GameObject* object);
     void RemoveRoot(GameObject* object);
+    void CloseRootHoles() const;
     // A root and its subtree, root first.
     std::vector<std::unique_ptr<GameObject>> TakeOwnership(GameObject* root);
     void AdoptOwnership(std::vector<std::unique_ptr<GameObject>> subtree);
@@ -139,7 +144,11 @@ private:
     // once they are half the list.
     std::vector<std::unique_ptr<GameObject>> objects_;
     size_t emptySlots_ = 0;
-    std::vector<GameObject*> roots_;
+    // A removed root leaves a hole (each root knows its slot), closed in one pass before the list
+    // is next read: an unload removes thousands of roots one after another, and closing the gap
+    // at each would cost the whole list every time.
+    mutable std::vector<GameObject*> roots_;
+    mutable size_t rootHoles_ = 0;
     std::vector<std::unique_ptr<Asset>> assets_;
     std::map<std::string, std::unique_ptr<Template>> templates_;
     std::map<std::type_index, std::unique_ptr<SceneService>> services_;

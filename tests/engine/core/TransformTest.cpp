@@ -1,9 +1,12 @@
-// Transforms: world values under rotated and scaled parents, Euler degrees against quaternions,
-// and reparenting that keeps (or not) the world pose.
+// Transforms: world values under rotated and scaled parents (and kept ones that follow changes),
+// Euler degrees against quaternions, reparenting that keeps (or not) the world pose, and the
+// scene's list of roots as objects leave and join it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -201,6 +204,36 @@ TEST_F(TransformTest, WorldValuesKeptFromAnEarlierReadFollowEveryLaterChangeAbov
             ExpectSameRotation(t.rotation(), t.parent()->rotation() * t.localRotation(), what + " rotation");
         }
     }
+}
+
+TEST_F(TransformTest, TheRootListKeepsItsOrderAsRootsLeaveAndJoinBetweenReads) {
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 6; ++i) made.push_back(&Make("r" + std::to_string(i)));
+    Scene& scene = *rt.activeScene();
+    auto names = [&] {
+        std::string out;
+        for (const GameObject* r : scene.roots()) out += r->name + " ";
+        return out;
+    };
+    ASSERT_EQ(names(), "r0 r1 r2 r3 r4 r5 ");
+    // Several leave before the next read, one of them twice over, and one comes back.
+    made[1]->transform().SetParent(&made[0]->transform());
+    made[3]->transform().SetParent(&made[0]->transform());
+    made[4]->transform().SetParent(&made[3]->transform());
+    made[3]->transform().DetachFromParent();
+    EXPECT_EQ(names(), "r0 r2 r5 r3 ");
+    EXPECT_EQ(scene.RootIndexOf(made[5]), 2);
+    EXPECT_EQ(made[3]->transform().GetSiblingIndex(), 3);
+    EXPECT_EQ(scene.RootIndexOf(made[1]), -1);
+    // Destroyed roots leave the list at the end of the frame, the rest keep their order.
+    made[0]->Destroy();
+    made[5]->Destroy();
+    rt.Frame(1.0f / 60.0f);
+    EXPECT_EQ(names(), "r2 r3 ");
+    EXPECT_EQ(scene.FindByName("r4"), made[4]);
+    EXPECT_EQ(scene.FindByName("r1"), nullptr);
+    GameObject& late = Make("late");
+    EXPECT_EQ(scene.RootIndexOf(&late), 2);
 }
 
 TEST_F(TransformTest, AParentCannotBecomeItsOwnDescendant) {
