@@ -78,7 +78,7 @@ TEST(ClientOptions, AnOffScreenRunStartsQuietlyAndAnUnknownSceneIsAWrongArgument
     settings.scene = 7;
     EXPECT_EQ(app::Run::Open(settings, runError), nullptr);
     EXPECT_EQ(runError.exitCode, app::kExitBadArguments);
-    EXPECT_EQ(runError.message, "scene 7 is not in the scene list (0 to 1)");
+    EXPECT_EQ(runError.message, "scene 7 is not in the scene list (0 to 3)");
 }
 
 // A script the client would read from a pipe, or a screenshot it would write into one or onto a

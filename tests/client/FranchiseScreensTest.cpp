@@ -1,5 +1,7 @@
 // The game's own screens as the player sees them, rendered off screen at 270x480 (the interface's
-// reference scaled by a quarter): the loading scene's slider filling.
+// reference scaled by a quarter): the loading scene's slider filling, the franchise map of a
+// finished restaurant with its price, its usable move-on button and its arrow, and the settings
+// panel after a scripted switch of the sound.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -8,9 +10,13 @@
 #include <cstdlib>
 
 #include "apps/client/ClientSession.h"
+#include "apps/client/drive/InputScript.h"
 #include "apps/client/render/Screenshot.h"
 #include "engine/core/Runtime.h"
 #include "engine/widgets/Widgets.h"
+#include "engine/media/AudioSource.h"
+#include "game/core/UtilMath.h"
+#include "game/progression/SceneMapHandler.h"
 
 namespace fizz::client {
 namespace {
@@ -77,6 +83,46 @@ TEST_F(FranchiseScreensTest, TheLoadingSceneFillsItsSliderAndOpensTheFirstRestau
     EXPECT_TRUE(White(fullEnd)) << fullEnd.r << "," << fullEnd.g << "," << fullEnd.b;
     Run(3);
     EXPECT_EQ(session.runtime().activeSceneIndex(), 1);
+}
+
+TEST_F(FranchiseScreensTest, TheMapOfAFinishedRestaurantShowsItsPriceAndArrow) {
+    if (!Open(1)) GTEST_SKIP() << "the client cannot start here: " << problem;
+    Runtime& rt = session.runtime();
+    rt.prefs().SetInt("CurrentFranchisHasEnded1", 1);
+    rt.prefs().SetFloat("MoneyReal1", 100000.0f);
+    ASSERT_TRUE(rt.LoadScene(1));  // entered again, finished and rich
+    Run(2);
+    SceneMapHandler* map = SceneMapHandler::Instance();
+    ASSERT_NE(map, nullptr);
+    map->OpenPanel();
+    Run(10);
+    EXPECT_EQ(Find<Label>("mapPrice")->text, UtilMath::ConvertToKFormat(static_cast<int64_t>(map->price)));
+    // The move-on button in its own orange, not dimmed; the green arrow beside it.
+    const Rgb button = AtInterface(540 + 190, 960 - 40);
+    EXPECT_GT(button.r, 200);
+    EXPECT_LT(button.b, 40) << "a dimmed button is greyed towards blue " << button.b;
+    const Rgb arrow = AtInterface(540 + 270, 960 - 40 - 13);
+    EXPECT_GT(arrow.g, arrow.r + 40) << arrow.r << "," << arrow.g << "," << arrow.b;
+}
+
+TEST_F(FranchiseScreensTest, TheSettingsPanelShowsSoundOffAfterTheSwitch) {
+    if (!Open(1)) GTEST_SKIP() << "the client cannot start here: " << problem;
+    InputScript script;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(InputScript::Parse("test", R"({"events": [{"frame": 3, "press": "settingsButton"},
+                                                          {"frame": 12, "press": "soundSwitch"}]})",
+                                   60.0, script, errors));
+    session.SetScript(std::move(script));
+    Run(20);
+    EXPECT_EQ(Find<Label>("soundLabel")->text, "OFF");
+    EXPECT_EQ(Find<Label>("vibrationLabel")->text, "ON");
+    EXPECT_EQ(session.runtime().prefs().GetString("SoundCase"), "Off");
+    EXPECT_FALSE(session.runtime().activeScene()->FindByFileId("sound")->GetComponent<AudioSource>()->enabled());
+    // The knob has moved to the left of the sound switch (centre (700, 1030)); the vibration
+    // switch's knob is still on the right of its own (centre (700, 910)).
+    EXPECT_TRUE(White(AtInterface(700 - 45, 1030)));
+    EXPECT_TRUE(White(AtInterface(700 + 55, 910)));
+    EXPECT_FALSE(White(AtInterface(700 + 75, 1030)));
 }
 
 }  // namespace
