@@ -41,6 +41,8 @@ const renderer = await page.evaluate(() => {
     return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'unknown';
 });
 const first = await page.evaluate(() => window.fizzwright.ask('state').firstFrameMs);
+// A fresh restaurant opens behind its panel; the frames measured are the open one's.
+await page.evaluate(() => window.fizzwright.ask('press', 'openButton'));
 await page.waitForTimeout(5000);  // past the first restaurant's start
 await page.evaluate(() => window.fizzwright.ask('resetFrameTimes'));
 // The animation frames' own spacing: what the player sees, the GPU's work included.
