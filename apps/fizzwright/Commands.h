@@ -16,6 +16,7 @@ struct Output {
 int Validate(const std::vector<std::string>& args, const Output& io = {});
 int Simulate(const std::vector<std::string>& args, const Output& io = {});
 int Save(const std::vector<std::string>& args, const Output& io = {});
+int Balance(const std::vector<std::string>& args, const Output& io = {});
 void PrintUsage(std::FILE* to = stderr);
 
 }  // namespace fizz::cli

@@ -11,6 +11,7 @@
 #include "Commands.h"
 #include "StreamSink.h"
 #include "apps/common/Arguments.h"
+#include "apps/common/ProgressBar.h"
 #include "apps/common/RunSetup.h"
 #include "engine/core/FrameCosts.h"
 #include "engine/core/Runtime.h"
@@ -77,6 +78,7 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
         ChainLog chain;
         chain.Frame(runtime, 0.0);
         auto frames = static_cast<long long>(std::llround(seconds / kStep));
+        app::ProgressBar bar(io.err, seconds);
         auto start = std::chrono::steady_clock::now();
         for (long long f = 0; f < frames; ++f) {
             costs.Begin();
@@ -85,7 +87,9 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
             if (autoplayOn) autoplay.Frame(runtime);
             adBot.Frame(runtime);
             chain.Frame(runtime, static_cast<double>(f + 1) * kStep);
+            if (f % 600 == 0) bar.Update(static_cast<double>(f) * kStep);
         }
+        bar.Finish();
         auto wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
         nlohmann::json report = nlohmann::json::object();

@@ -1,4 +1,4 @@
-// fizzwright: the game's command line (validate the content, simulate a restaurant headless).
+// fizzwright: the game's command line (validate the content, simulate a restaurant headless, balance the pacing).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     if (command == "validate") return fizz::cli::Validate(args);
     if (command == "simulate") return fizz::cli::Simulate(args);
     if (command == "save") return fizz::cli::Save(args);
+    if (command == "balance") return fizz::cli::Balance(args);
     std::fprintf(stderr, "fizzwright: unknown command \"%s\"\n", command.c_str());
     fizz::cli::PrintUsage();
     return 2;

@@ -1,12 +1,14 @@
 // What happened in the running restaurant, counted for the simulator's report and the pacing
 // reports: customers called and served, money paid by stations, upgrades bought, cleanings, ads,
-// unlocks, shop offers, boosts and the rich visitor.
+// unlocks, shop offers, boosts and the rich visitor, and the journal of the player's milestones
+// (purchases, unlocks) in the order they happened.
 // Not saved: it counts one run of one scene.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -41,6 +43,21 @@ public:
     int64_t richVisits = 0;                       // rich visitors who came
     int64_t richGifts = 0;                        // rich visitors' gifts credited
     int64_t richGiftMoney = 0;                    // the money those gifts credited
+
+    // One milestone of play. The balance report reads the journal after every frame, so an entry
+    // needs no more than what happened, when (real seconds since the runtime started, which for
+    // a headless run is frames times the step, whatever the time scale) and the balance after it.
+    struct Event {
+        double second = 0.0;
+        std::string kind;  // "upgrade", "unlock", ...
+        std::string id;    // what was bought: a track and its new level, an unlocker's key
+        int64_t money = 0;
+    };
+    std::vector<Event> journal;
+
+    // Adds an entry to the active scene's journal, stamped with the time and the wallet's balance.
+    // Nothing without a running scene.
+    static void Record(const char* kind, std::string id);
 };
 
 }  // namespace fizz

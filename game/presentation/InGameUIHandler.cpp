@@ -127,6 +127,7 @@ void InGameUIHandler::BuyButton() {
     OnUpgradeGet();
     track->Upgrade();
     if (PlayStats* stats = PlayStats::Current()) ++stats->upgrades;
+    PlayStats::Record("upgrade", fmt::format("{}:{}", track->PlayerPrefName, static_cast<int32_t>(track->Level)));
     RefreshData();
 }
 

@@ -61,6 +61,7 @@ void UnlockerBaseClass::SaveUnlocked() {
     if (prefs.GetInt(prefKey, kLocked) == kUnlocked) return;
     prefs.SetInt(prefKey, kUnlocked);
     if (PlayStats* stats = PlayStats::Current()) stats->unlockTimes[prefKey] = runtime().time().unscaledTime;
+    PlayStats::Record("unlock", prefKey);
 }
 
 void UnlockerBaseClass::Load() {
