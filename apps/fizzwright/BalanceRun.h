@@ -67,8 +67,8 @@ struct SeedPlay {
 };
 
 constexpr double kSampleSeconds = 5.0;
-// How often the offers are looked at for the waits with nothing affordable.
-constexpr int kOfferCheckFrames = 15;
+// How often the offers are looked at for the waits with nothing affordable (half a second).
+constexpr int kOfferCheckFrames = 30;
 // Nothing on offer this long (after a first purchase) is a finished restaurant: a pad hidden
 // for a moment between two purchases is not.
 constexpr double kFinishedAfterSeconds = 5.0;
