@@ -24,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Until the loading scene hands on to the first restaurant, the chain starts there.
-constexpr int kFirstScene = 1;
+// A fresh game starts in the loading scene, which hands on to the first restaurant.
+constexpr int kFirstScene = 0;
 
 // A seed's console lines go to its own log file, written by that seed's thread only.
 class FileSink final : public ConsoleSink {

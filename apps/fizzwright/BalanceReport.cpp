@@ -195,7 +195,7 @@ std::vector<RestaurantTable> BuildTables(const std::vector<SeedPlay>& runs) {
     for (const std::string& name : order) {
         RestaurantTable table;
         table.name = name;
-        TableRow first{"first purchase", true, {}}, finished{"finished (nothing left to buy)", true, {}},
+        TableRow first{"first purchase", true, {}}, finished{"finished", true, {}},
             left{"moved on", true, {}}, wait{"longest wait with nothing affordable", true, {}};
         std::map<std::string, std::vector<double>> unlocks;  // by id
         std::vector<TableRow> income;

@@ -16,6 +16,9 @@
 #include "engine/core/Runtime.h"
 #include "game/core/MoneyHandler.h"
 #include "game/core/PlayStats.h"
+#include "game/progression/GroundUnlocker.h"
+#include "game/progression/SceneMapHandler.h"
+#include "game/progression/UnlockerHandler.h"
 
 namespace fizz::balance {
 
@@ -23,7 +26,19 @@ namespace {
 
 constexpr double kStep = 1.0 / 60.0;
 
-bool IsPurchase(const std::string& kind) { return kind == "upgrade" || kind == "unlock" || kind == "shop"; }
+// What cost money: an upgrade, a marker's unlock (a box or the opening panel is free) and
+// whatever the shop sells.
+bool IsPurchase(Runtime& runtime, const PlayStats::Event& e) {
+    if (e.kind == "upgrade" || e.kind == "shop") return true;
+    if (e.kind != "unlock") return false;
+    const UnlockerHandler* handler = runtime.FindInstance<UnlockerHandler>();
+    if (!handler) return false;
+    for (const Ref<UnlockerBaseClass>& ref : handler->unlockers) {
+        const auto* marker = dynamic_cast<const GroundUnlocker*>(ref.get());
+        if (marker && marker->prefKey == e.id) return marker->price > 0;
+    }
+    return false;
+}
 
 std::string SceneName(const std::string& file) { return std::filesystem::path(file).stem().string(); }
 
@@ -47,7 +62,10 @@ public:
                 const double at = std::max(0.0, e.second - runtimeStart_ - play().startSecond);
                 play().events.push_back(PlayEvent{at, e.kind, e.id, e.money});
                 if (e.kind == "finish" && !play().finished) play().finished = at;
-                if (!IsPurchase(e.kind)) continue;
+                if (!IsPurchase(runtime, e)) continue;
+                // Whatever was bought was affordable: a wait ends here even when the bot bought it
+                // between two looks at the offers.
+                if (waitFrom_) EndWait(at);
                 if (!play().firstPurchase) play().firstPurchase = at;
                 if (lastPurchase_) play().purchaseGaps.push_back(at - *lastPurchase_);
                 lastPurchase_ = at;
@@ -84,8 +102,16 @@ private:
                 play().longestWaitFrom = *waitFrom_;
             }
         }
-        // Finished: nothing left on offer for a while, after the first purchase (before it the
-        // pads are still hidden by the tutorial).
+        // Finished: the restaurant's map says so; a restaurant without one is finished when
+        // nothing is left on offer for a while after the first purchase (before it the pads are
+        // still hidden by the tutorial).
+        if (const SceneMapHandler* map = runtime.FindInstance<SceneMapHandler>()) {
+            if (map->hasEnded && !play().finished) {
+                play().finished = t;
+                play().events.push_back(PlayEvent{t, "finish", "", money});
+            }
+            return;
+        }
         if (!offers.empty() || !play().firstPurchase) {
             emptyFrom_.reset();
         } else if (!emptyFrom_) {

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
-#include "game/progression/BoxUnlocker.h"
 #include "game/progression/ButtonBaseClass.h"
 #include "game/progression/GroundUnlocker.h"
+#include "game/progression/SceneMapHandler.h"
 #include "game/progression/UnlockerBaseClass.h"
 #include "game/progression/UnlockerHandler.h"
 #include "game/progression/UpgradeData.h"
@@ -68,11 +68,16 @@ std::vector<Offer> CurrentOffers(Runtime& runtime) {
             offer.kind = Offer::Kind::Unlock;
             offer.gain = unlockGain;
             offer.unlocker = &u->gameObject();
-            if (const auto* marker = dynamic_cast<const GroundUnlocker*>(u)) {
-                offer.price = marker->price;
-            } else if (dynamic_cast<const BoxUnlocker*>(u) == nullptr) {
-                continue;  // opened by the game itself (a panel), not bought
-            }
+            // A box and an opening panel cost nothing; a ground marker its price.
+            if (const auto* marker = dynamic_cast<const GroundUnlocker*>(u)) offer.price = marker->price;
+            offers.push_back(offer);
+        }
+    }
+    if (const SceneMapHandler* map = runtime.FindInstance<SceneMapHandler>()) {
+        if (map->hasEnded && map->HasNextScene() && !map->IsMovingOn()) {
+            Offer offer;
+            offer.kind = Offer::Kind::MoveOn;
+            offer.price = map->price;
             offers.push_back(offer);
         }
     }

@@ -2,35 +2,27 @@
 // pad or marker that is worth more per coin takes over the saving at once.
 #include "apps/fizzwright/bot/Thrifty.h"
 
+#include "apps/fizzwright/BotTap.h"
+#include "apps/fizzwright/bot/MoveOn.h"
 #include "apps/fizzwright/bot/Offers.h"
 #include "engine/core/Runtime.h"
 #include "engine/widgets/Widgets.h"
-#include "game/core/IClickable.h"
 #include "game/core/MoneyHandler.h"
 #include "game/presentation/InGameUIHandler.h"
-#include "game/presentation/InputHandler.h"
 #include "game/progression/ButtonBaseClass.h"
 
 namespace fizz {
 
 namespace {
 
-void Tap(Runtime& runtime, InGameUIHandler* ui, GameObject& target) {
-    InputHandler* input = ui ? ui->handler.get() : nullptr;
-    if (!input) input = runtime.FindInstance<InputHandler>();
-    if (input) {
-        input->onClickObj.Raise(&target);
-    } else if (IClickable* clickable = target.GetComponent<IClickable>()) {
-        clickable->OnClick();
-    }
-}
-
-// The most revenue per coin; a free box first (nothing to save for); the cheaper on a tie.
+// The most revenue per coin among the priced offers (the free ones are the unlock moves'); the
+// cheaper on a tie.
 const bot::Offer* BestValue(const std::vector<bot::Offer>& offers) {
     const bot::Offer* best = nullptr;
     double bestValue = -1.0;
     for (const bot::Offer& o : offers) {
-        const double value = o.price <= 0 ? 1e300 : o.gain / static_cast<double>(o.price);
+        if (o.kind == bot::Offer::Kind::MoveOn || o.price <= 0) continue;  // the other steps' own
+        const double value = o.gain / static_cast<double>(o.price);
         if (!best || value > bestValue || (value == bestValue && o.price < best->price)) {
             best = &o;
             bestValue = value;
@@ -48,6 +40,9 @@ void Thrifty::Frame(Runtime& runtime) {
     }
     wait_ = kFramesBetweenSteps;
     if (!runtime.activeScene()) return;
+    // Like the greedy bot: a finished restaurant with a next one saves up for moving on, and the
+    // free moves (the opening panel, boxes) come first; markers it buys itself (-1: none there).
+    if (pending_ == Pending::None && (MoveOn().Step(runtime) || unlocks_.Step(runtime, -1))) return;
     InGameUIHandler* ui = runtime.FindInstance<InGameUIHandler>();
     if (pending_ != Pending::None) {
         const Pending pending = pending_;
@@ -71,12 +66,10 @@ void Thrifty::Frame(Runtime& runtime) {
     const bot::Offer* best = BestValue(offers);
     if (!best || best->price > wallet->Money()) return;  // saving
     GameObject* target = best->kind == bot::Offer::Kind::Upgrade ? &best->controller->gameObject() : best->unlocker;
-    Tap(runtime, ui, *target);
-    // A box opens on the tap itself; a marker and a controller open a panel to press.
-    if (best->price > 0) {
-        pending_ = best->kind == bot::Offer::Kind::Upgrade ? Pending::Upgrade : Pending::Unlock;
-        target_ = target;
-    }
+    bot::Tap(runtime, ui, *target);
+    // A marker and a controller open a panel to press.
+    pending_ = best->kind == bot::Offer::Kind::Upgrade ? Pending::Upgrade : Pending::Unlock;
+    target_ = target;
 }
 
 }  // namespace fizz

@@ -3,6 +3,7 @@
 // the controller or marker, then the panel's button. Nothing cheaper is bought in the meantime.
 #pragma once
 
+#include "apps/fizzwright/bot/UnlockMoves.h"
 #include "engine/core/Object.h"
 
 namespace fizz {
@@ -23,6 +24,7 @@ private:
     Pending pending_ = Pending::None;
     Ref<GameObject> target_;  // tapped, its panel waiting for the button press
     int wait_ = 0;
+    UnlockMoves unlocks_;
 };
 
 }  // namespace fizz

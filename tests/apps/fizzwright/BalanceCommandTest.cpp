@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -158,12 +159,23 @@ protected:
         return cli::Balance(args, c.io);
     }
 
-    // Multiplies the first price of a track in the copy.
-    void ScalePrice(const std::string& asset, int factor) {
-        const fs::path p = fs::path(game_.root()) / "assets" / asset;
+    // Multiplies the price of the ground marker with that key in the copy's first restaurant.
+    void ScaleMarkerPrice(const std::string& key, int factor) {
+        const fs::path p = fs::path(game_.root()) / "scenes" / "restaurant1.json";
         nlohmann::json doc = nlohmann::json::parse(ReadFile(p));
-        doc["fields"]["basePirce"] = doc["fields"]["basePirce"].get<int>() * factor;
-        game_.Write("assets/" + asset, doc.dump(2));
+        int changed = 0;
+        // Behaviours sit at any depth of the object tree.
+        std::function<void(nlohmann::json&)> walk = [&](nlohmann::json& j) {
+            if (j.is_object() && j.value("type", "") == "GroundUnlocker" && j["fields"].value("prefKey", "") == key) {
+                j["fields"]["price"] = j["fields"]["price"].get<int>() * factor;
+                ++changed;
+            }
+            if (j.is_structured())
+                for (nlohmann::json& child : j) walk(child);
+        };
+        walk(doc);
+        ASSERT_EQ(changed, 1) << key;
+        game_.Write("scenes/restaurant1.json", doc.dump(1));
     }
 
     fizz::testing::ContentFolder game_;
@@ -180,7 +192,8 @@ TEST_F(BalanceRuns, WritesTheReportAndTheSameRunsOnAnyNumberOfThreads) {
 
     const std::string csv = ReadFile(out_ + "-1/runs.csv");
     EXPECT_EQ(csv, ReadFile(out_ + "-2/runs.csv"));
-    EXPECT_EQ(csv.rfind("seed,second,restaurant,kind,id,money\n1,0.000,restaurant1,start,restaurant1,0\n", 0), 0u) << csv;
+    EXPECT_EQ(csv.rfind("seed,second,restaurant,kind,id,money\n1,", 0), 0u) << csv;
+    EXPECT_NE(csv.find(",restaurant1,start,restaurant1,0\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find(",restaurant1,upgrade,BurgerProcessor:2,"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\n2,"), std::string::npos) << "no row of seed 2";
 
@@ -196,7 +209,7 @@ TEST_F(BalanceRuns, WritesTheReportAndTheSameRunsOnAnyNumberOfThreads) {
 }
 
 TEST_F(BalanceRuns, ADoubledPriceBreaksTheFirstPurchaseBound) {
-    ScalePrice("burger_upgrades.json", 2);
+    ScaleMarkerPrice("R1BurgerTable2", 2);  // the first thing the bot buys
     Captured c;
     EXPECT_EQ(Balance({"--seeds", "1", "--out", out_}, c), 1) << c.out() << c.err();
     EXPECT_NE(c.out().find("broken bound: restaurant1 firstPurchaseSeconds: the first purchase came after"),
