@@ -137,17 +137,17 @@ std::string PlotScript(const std::vector<RestaurantTable>& tables, const std::ve
             if (!played) continue;
             const std::string data = fmt::format("data/{}-seed-{}.csv", r, run.seed);
             const std::string events = fmt::format("data/{}-events-seed-{}.csv", r, run.seed);
-            money.push_back(fmt::format("'{}' using ($1/60):2 with lines lw 1.5 lc {} title 'seed {}'", data,
+            money.push_back(fmt::format("'{}' using ($1/60):($2+1) with lines lw 1.5 lc {} title 'seed {}'", data,
                                         money.size() / 3 + 1, run.seed));
-            money.push_back(fmt::format("'{}' using ($1/60):($3==1?$2:NaN) with points pt 7 ps 0.35 lc {} notitle", events,
+            money.push_back(fmt::format("'{}' using ($1/60):($3==1?$2+1:NaN) with points pt 7 ps 0.35 lc {} notitle", events,
                                         money.size() / 3 + 1));
-            money.push_back(fmt::format("'{}' using ($1/60):($3==2?$2:NaN) with points pt 5 ps 0.9 lc {} notitle", events,
+            money.push_back(fmt::format("'{}' using ($1/60):($3==2?$2+1:NaN) with points pt 5 ps 0.9 lc {} notitle", events,
                                         money.size() / 3 + 1));
-            income.push_back(fmt::format("'{}' using ($1/60):3 with lines lw 1.5 lc {} title 'seed {}'", data,
+            income.push_back(fmt::format("'{}' using ($1/60):($3+1) with lines lw 1.5 lc {} title 'seed {}'", data,
                                          income.size() / 3 + 1, run.seed));
-            income.push_back(fmt::format("'{}' using ($1/60):($3==1?$4:NaN) with points pt 7 ps 0.35 lc {} notitle", events,
+            income.push_back(fmt::format("'{}' using ($1/60):($3==1?$4+1:NaN) with points pt 7 ps 0.35 lc {} notitle", events,
                                          income.size() / 3 + 1));
-            income.push_back(fmt::format("'{}' using ($1/60):($3==2?$4:NaN) with points pt 5 ps 0.9 lc {} notitle", events,
+            income.push_back(fmt::format("'{}' using ($1/60):($3==2?$4+1:NaN) with points pt 5 ps 0.9 lc {} notitle", events,
                                          income.size() / 3 + 1));
         }
         const auto join = [](const std::vector<std::string>& parts) {
@@ -158,18 +158,18 @@ std::string PlotScript(const std::vector<RestaurantTable>& tables, const std::ve
         gp += fmt::format(
             "\nset output '{0}-money.png'\n"
             "set title '{0}: money over time (dots: upgrades, squares: unlocks)'\n"
-            "set xlabel 'minutes of play'\nset ylabel 'money'\nunset logscale y\n"
+            "set xlabel 'minutes of play'\nset ylabel 'money (log scale)'\nset logscale y\n"
             "plot {1}\n",
             r, join(money));
         gp += fmt::format(
             "\nset output '{0}-income.png'\n"
-            "set title '{0}: income per minute (dots: upgrades, squares: unlocks)'\nset xlabel 'minutes of play'\nset ylabel 'money per minute'\n"
+            "set title '{0}: income per minute (dots: upgrades, squares: unlocks)'\nset xlabel 'minutes of play'\nset ylabel 'money per minute (log scale)'\n"
             "plot {1}\n",
             r, join(income));
         gp += fmt::format(
             "\nset output '{0}-waits.png'\n"
             "set title '{0}: waits between purchases, all seeds'\nset xlabel 'seconds between two purchases'\n"
-            "set ylabel 'purchases'\nset yrange [0:*]\nset offsets 0, 0, graph 0.08, 0\nbinwidth = 5\nbin(x) = binwidth * floor(x / binwidth) + binwidth / 2.0\n"
+            "set ylabel 'purchases'\nunset logscale y\nset yrange [0:*]\nset offsets 0, 0, graph 0.08, 0\nbinwidth = 5\nbin(x) = binwidth * floor(x / binwidth) + binwidth / 2.0\n"
             "set boxwidth binwidth * 0.9\nset style fill solid 0.6\n"
             "plot 'data/{0}-gaps.csv' using (bin($1)):(1.0) smooth freq with boxes lc 3 notitle\n"
             "set style fill empty\nset offsets 0, 0, 0, 0\nset autoscale y\n",
