@@ -73,6 +73,7 @@ void UpgradePanel::FinishGrant() {
     gameObject().SetActive(false);
     runtime().prefs().SetInt(PurchaseKey(), 1);
     if (PlayStats* stats = PlayStats::Current()) ++stats->shopBought;
+    PlayStats::Record("shop", gameObject().name);
 }
 
 void UpgradePanel::Action() {
