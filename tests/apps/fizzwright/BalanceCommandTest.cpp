@@ -150,7 +150,7 @@ class BalanceRuns : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::copy(FIZZ_SOURCE_DIR "/content", game_.root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        game_.Write("pacing.json", R"({"firstPurchaseSeconds": 30, "longestWaitSeconds": 120})");
+        game_.Write("pacing.json", R"({"firstPurchaseSeconds": 15, "longestWaitSeconds": 120})");
         out_ = game_.root() + "/report";
     }
 
@@ -228,6 +228,7 @@ TEST_F(BalanceRuns, AMalformedPacingFileStopsBeforeAnyPlay) {
 }
 
 TEST_F(BalanceRuns, TheThriftyBotSavesAndStillBuys) {
+    game_.Write("pacing.json", R"({"firstPurchaseSeconds": 30, "longestWaitSeconds": 120})");  // it saves first
     Captured c;
     EXPECT_EQ(Balance({"--seeds", "1", "--bot", "thrifty", "--out", out_}, c), 0) << c.out() << c.err();
     EXPECT_NE(c.out().find("with the thrifty bot"), std::string::npos);
