@@ -23,7 +23,7 @@ void PrintUsage(std::FILE* to) {
                  "      --json       end with one line of JSON with the run's figures\n"
                  "      --autoplay   buy station upgrades as a player would: tap a controller whose arrow\n"
                  "                   shows, then press the panel's buy button\n"
-                 "      --frame-times FILE  write each frame's cost as CSV (frame,us,allocs)\n"
+                 "      --frame-times FILE  write each frame's cost as CSV (frame,us,allocs,cpu_us)\n"
                  "      --ads MODE   rewarded ads the bot asks for about every 60 s: watch (to the\n"
                  "                   reward), skip (closed before it) or none (the default: never)\n"
                  "  fizzwright balance [--seeds N] [--hours H] [--bot greedy|thrifty|ads] [--out DIR]\n"

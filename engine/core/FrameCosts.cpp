@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 // Weak: defined only where fizz_alloc_count is linked (programs, not tests), null elsewhere.
 namespace fizz {
@@ -23,6 +24,15 @@ bool FrameCosts::CountsAllocations() { return &AllocationCount != nullptr; }
 
 uint64_t FrameCosts::Allocations() { return CountsAllocations() ? AllocationCount() : 0; }
 
+double FrameCosts::ThreadCpuUs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+#endif
+    return -1.0;
+}
+
 FrameCosts::~FrameCosts() {
     if (csv_) std::fclose(csv_);
 }
@@ -35,7 +45,7 @@ bool FrameCosts::WriteCsvTo(const std::string& path, std::string& error) {
         return false;
     }
     csvPath_ = path;
-    std::fputs("frame,us,allocs\n", csv_);
+    std::fputs("frame,us,allocs,cpu_us\n", csv_);
     return true;
 }
 
@@ -59,7 +69,7 @@ double FrameCosts::BinValue(size_t bin) {
     return kFirstBinUs * std::exp((static_cast<double>(bin) - 0.5) * kBinGrowth);  // the bin's middle
 }
 
-void FrameCosts::Record(double us, uint64_t allocs) {
+void FrameCosts::Record(double us, uint64_t allocs, double cpuUs) {
     if (us > maxUs_ || frames_ == 0) {
         maxUs_ = us;
         maxFrame_ = frames_;
@@ -67,8 +77,12 @@ void FrameCosts::Record(double us, uint64_t allocs) {
     totalUs_ += us;
     ++bins_[BinOf(us)];
     if (frames_ >= steadyFrom_) steadyAllocs_ += allocs;
-    if (csv_) std::fprintf(csv_, "%llu,%.2f,%llu\n", static_cast<unsigned long long>(frames_), us,
-                           static_cast<unsigned long long>(allocs));
+    if (csv_) {
+        std::fprintf(csv_, "%llu,%.2f,%llu,", static_cast<unsigned long long>(frames_), us,
+                     static_cast<unsigned long long>(allocs));
+        if (cpuUs >= 0.0) std::fprintf(csv_, "%.2f", cpuUs);
+        std::fputc('\n', csv_);
+    }
     ++frames_;
 }
 

@@ -1,6 +1,7 @@
 // What each frame of a run cost: wall time and heap allocations, summed up the way the reports
 // print them (mean, p50, p99 and max in microseconds; allocations per steady frame), and, when
-// asked, written frame by frame as CSV. Memory stays the same however long the run.
+// asked, written frame by frame as CSV with the thread's own CPU time beside the wall time.
+// Memory stays the same however long the run.
 #pragma once
 
 #include <array>
@@ -22,8 +23,11 @@ public:
     FrameCosts(const FrameCosts&) = delete;
     FrameCosts& operator=(const FrameCosts&) = delete;
 
-    // Writes "frame,us,allocs" and then one line per frame. False with the reason when the file
-    // cannot be made.
+    // Writes "frame,us,allocs,cpu_us" and then one line per frame. cpu_us is the CPU time the
+    // measuring thread itself spent in the frame (empty where the platform cannot tell): a frame
+    // long in wall time but short in CPU time was another program's turn on a busy machine, not
+    // the game's work. Read only for the CSV, so a run without one pays nothing for it. False
+    // with the reason when the file cannot be made.
     bool WriteCsvTo(const std::string& path, std::string& error);
     // Closes the CSV; false with the reason when it could not be written completely.
     bool FinishCsv(std::string& error);
@@ -31,14 +35,17 @@ public:
     // Around exactly what is measured (the runtime's frame, not the player's input).
     void Begin() {
         allocsAtBegin_ = Allocations();
+        if (csv_) cpuAtBegin_ = ThreadCpuUs();
         begin_ = std::chrono::steady_clock::now();
     }
     void End() {
         auto end = std::chrono::steady_clock::now();
-        Record(std::chrono::duration<double, std::micro>(end - begin_).count(), Allocations() - allocsAtBegin_);
+        const double cpuUs = csv_ && cpuAtBegin_ >= 0.0 ? ThreadCpuUs() - cpuAtBegin_ : -1.0;
+        Record(std::chrono::duration<double, std::micro>(end - begin_).count(), Allocations() - allocsAtBegin_,
+               cpuUs);
     }
-    // One frame measured elsewhere.
-    void Record(double us, uint64_t allocs);
+    // One frame measured elsewhere; a negative cpuUs is not known.
+    void Record(double us, uint64_t allocs, double cpuUs = -1.0);
 
     struct Summary {
         uint64_t frames = 0;
@@ -58,6 +65,8 @@ public:
 
 private:
     static uint64_t Allocations();
+    // The calling thread's CPU time in microseconds, or -1 where the platform cannot tell.
+    static double ThreadCpuUs();
     // Bins 1 % wide from 0.1 µs up (the last one holds everything from about 100 s).
     static constexpr size_t kBins = 2100;
     static size_t BinOf(double us);
@@ -73,6 +82,7 @@ private:
     std::array<uint64_t, kBins> bins_{};
     std::chrono::steady_clock::time_point begin_;
     uint64_t allocsAtBegin_ = 0;
+    double cpuAtBegin_ = -1.0;
     std::FILE* csv_ = nullptr;
     std::string csvPath_;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "engine/core/FrameCosts.h"
 
@@ -54,14 +55,27 @@ TEST(FrameCosts, WritesEveryFrameAsCsvAndReportsAFileItCannotMake) {
     {
         FrameCosts costs;
         ASSERT_TRUE(costs.WriteCsvTo(path.string(), error)) << error;
-        costs.Record(12.5, 0);
-        costs.Record(7.25, 2);
+        costs.Record(12.5, 0, 11.0);
+        costs.Record(7.25, 2);  // no CPU time known
+        costs.Begin();          // a measured frame has both times
+        costs.End();
         ASSERT_TRUE(costs.FinishCsv(error)) << error;
     }
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "frame,us,allocs\n0,12.50,0\n1,7.25,2\n");
+    std::string header, first, second, third;
+    std::getline(text, header);
+    std::getline(text, first);
+    std::getline(text, second);
+    std::getline(text, third);
+    EXPECT_EQ(header, "frame,us,allocs,cpu_us");
+    EXPECT_EQ(first, "0,12.50,0,11.00");
+    EXPECT_EQ(second, "1,7.25,2,");
+    ASSERT_EQ(third.rfind("2,", 0), 0u) << third;
+    const std::string cpu = third.substr(third.rfind(',') + 1);
+    EXPECT_FALSE(cpu.empty()) << "this platform tells a thread's CPU time";
+    EXPECT_GE(std::stod(cpu), 0.0);
     std::filesystem::remove(path);
 
     FrameCosts costs;
