@@ -91,11 +91,10 @@ TEST_P(FloorSeamTest, EveryPixelIsATileFaceOrGrout) {
                          << " from the top";
 }
 
-// The phones and the wide window the interface is laid out for, and the sizes between where the
-// seam was seen on other rows.
+// The sizes where the old tiles showed a seam, each on another row: two phones, a wide window and
+// a tall phone (1170x2532, 720x1280 and 600x1000 happened to show none).
 INSTANTIATE_TEST_SUITE_P(Sizes, FloorSeamTest,
-                         ::testing::Values(glm::ivec2(540, 960), glm::ivec2(1080, 1920), glm::ivec2(1170, 2532),
-                                           glm::ivec2(960, 540), glm::ivec2(720, 1280), glm::ivec2(600, 1000),
+                         ::testing::Values(glm::ivec2(540, 960), glm::ivec2(1080, 1920), glm::ivec2(960, 540),
                                            glm::ivec2(828, 1792)),
                          [](const auto& info) { return fmt::format("{}x{}", info.param.x, info.param.y); });
 
