@@ -1,4 +1,5 @@
-// The camera's width fit, its smoothed follow and the opening panel's closer view.
+// The camera's fit (the width, and the height too in a landscape window), its smoothed follow and
+// the opening panel's closer view.
 #include "game/presentation/PlayerCameraController.h"
 
 #include <fmt/format.h>
@@ -20,6 +21,13 @@ PlayerCameraController* PlayerCameraController::Instance() { return SingleInstan
 float PlayerCameraController::FitOrthographicSize(float span, float aspect) {
     // The orthographic size is half the view's height; the view is aspect x 2 x size wide.
     return span / (2.0f * aspect);
+}
+
+float PlayerCameraController::HeightFitOrthographicSize(glm::vec3 top, glm::vec3 bottom, glm::vec3 eye,
+                                                        glm::vec3 up) {
+    // An orthographic view shows a point at its offset along the screen's up direction from the
+    // camera, whatever its depth; the view is twice the size high, centred on the camera.
+    return std::max(std::abs(glm::dot(top - eye, up)), std::abs(glm::dot(bottom - eye, up)));
 }
 
 glm::vec3 PlayerCameraController::SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity,
@@ -52,30 +60,50 @@ void PlayerCameraController::Awake() {
     // Fitted once, from the screen the app reported before the scene was created; a later change
     // of the screen's shape is not followed.
     if (Camera* cam = camera.get()) {
-        if (Apos && Bpos) {
-            const glm::vec3 a = Apos->position(), b = Bpos->position();
-            const float span = glm::length(glm::vec2(a.x - b.x, a.y - b.y));
-            const float fitted = FitOrthographicSize(span, cam->aspect());
-            if (fitted > 0.0f && std::isfinite(fitted)) {
-                camorthsize = fitted;
-                cam->orthographicSize = fitted;
-            } else {
-                camorthsize = cam->orthographicSize;
-                runtime().console().Log(fmt::format(
-                    "PlayerCameraController on \"{}\": Apos and Bpos are {} apart; the camera keeps size {}",
-                    gameObject().name, span, camorthsize));
-            }
-        } else {
-            camorthsize = cam->orthographicSize;
-            runtime().console().Log(fmt::format(
-                "PlayerCameraController on \"{}\": Apos or Bpos is not set; the camera keeps size {}",
-                gameObject().name, camorthsize));
-        }
+        Fit(*cam);
     } else {
         runtime().console().Log(fmt::format(
             "PlayerCameraController on \"{}\": no Camera is set; nothing is fitted or zoomed", gameObject().name));
     }
     cameraTransform = &transform();
+}
+
+void PlayerCameraController::Fit(Camera& cam) {
+    if (!Apos || !Bpos) {
+        camorthsize = cam.orthographicSize;
+        runtime().console().Log(fmt::format(
+            "PlayerCameraController on \"{}\": Apos or Bpos is not set; the camera keeps size {}", gameObject().name,
+            camorthsize));
+        return;
+    }
+    const glm::vec3 a = Apos->position(), b = Bpos->position();
+    const float span = glm::length(glm::vec2(a.x - b.x, a.y - b.y));
+    float fitted = FitOrthographicSize(span, cam.aspect());
+    if (!(fitted > 0.0f) || !std::isfinite(fitted)) {
+        camorthsize = cam.orthographicSize;
+        runtime().console().Log(fmt::format(
+            "PlayerCameraController on \"{}\": Apos and Bpos are {} apart; the camera keeps size {}",
+            gameObject().name, span, camorthsize));
+        return;
+    }
+    // A wide window fitted to the width alone shows a strip too low for the restaurant (at 960x540
+    // the counter at the back and the door at the front fall outside it), so there the camera takes
+    // the larger of the two fits. A portrait window keeps the width fit exactly.
+    if (cam.aspect() > 1.0f && (landscapeTop || landscapeBottom)) {
+        if (!landscapeTop || !landscapeBottom) {
+            runtime().console().Log(fmt::format(
+                "PlayerCameraController on \"{}\": only one of landscapeTop and landscapeBottom is set; a "
+                "landscape window fits the width only",
+                gameObject().name));
+        } else {
+            const Transform& eye = cam.transform();
+            const float high = HeightFitOrthographicSize(landscapeTop->position(), landscapeBottom->position(),
+                                                         eye.position(), eye.up());
+            if (std::isfinite(high)) fitted = std::max(fitted, high);
+        }
+    }
+    camorthsize = fitted;
+    cam.orthographicSize = fitted;
 }
 
 void PlayerCameraController::OnEnable() {
@@ -153,6 +181,8 @@ void PlayerCameraController::Register(TypeRegistry& registry) {
         .Field("CameraTarget", &PlayerCameraController::CameraTarget)
         .Field("Apos", &PlayerCameraController::Apos)
         .Field("Bpos", &PlayerCameraController::Bpos)
+        .Field("landscapeTop", &PlayerCameraController::landscapeTop)
+        .Field("landscapeBottom", &PlayerCameraController::landscapeBottom)
         .Field("CameraMode", &PlayerCameraController::CameraMode)
         .Field("isfollowing", &PlayerCameraController::isfollowing)
         .Field("FollowDistance", &PlayerCameraController::FollowDistance)

@@ -1,5 +1,6 @@
-// The restaurant's camera: the width fit at creation, the smoothed follow of a target in one of
-// three modes, and the closer view while the restaurant-opening panel is shown.
+// The restaurant's camera: the fit at creation (the width, and in a landscape window the height
+// too), the smoothed follow of a target in one of three modes, and the closer view while the
+// restaurant-opening panel is shown.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -33,6 +34,10 @@ public:
     Ref<Transform> CameraTarget;
     Ref<Transform> dummyTarget;  // made when the scene gives no target
     Ref<Transform> Apos, Bpos;   // their distance on x and y spans the screen width
+    // In a landscape window the width fit alone shows a thin strip of the restaurant; the view is
+    // then also made high enough that both these points stand inside it. Portrait windows and a
+    // square one fit the width only, with or without them.
+    Ref<Transform> landscapeTop, landscapeBottom;
     float camorthsize = 0.0f;
     CameraModes CameraMode = CameraModes::Follow;
     bool isfollowing = false;
@@ -52,6 +57,9 @@ public:
 
     // The fitted size for anchors `span` apart on a screen `aspect` (width over height) wide.
     static float FitOrthographicSize(float span, float aspect);
+    // The size that keeps both points inside the view's height, for a camera at `eye` whose
+    // screen-up direction is `up`: half the view's height reaches the farther of them.
+    static float HeightFitOrthographicSize(glm::vec3 top, glm::vec3 bottom, glm::vec3 eye, glm::vec3 up);
     // One step of a critically damped spring from `current` to `target`.
     static glm::vec3 SmoothDamp(glm::vec3 current, glm::vec3 target, glm::vec3& velocity, float smoothTime,
                                 float deltaTime);
@@ -64,6 +72,7 @@ protected:
     void OnDisable() override;
 
 private:
+    void Fit(Camera& cam);
     void Follow(float deltaTime);
     void DoNothing() {}
 

@@ -1,5 +1,6 @@
-// The restaurant's camera: the width fit from the screen reported before the scene wakes, the three
-// follow modes, the spring that never overshoots, and the opening panel's closer view.
+// The restaurant's camera: the width fit (and a landscape window's height fit) from the screen
+// reported before the scene wakes, the three follow modes, the spring that never overshoots, and
+// the opening panel's closer view.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -35,6 +36,7 @@ struct Rig {
         RuntimeOptions options;
         options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
+        rt->console().AddSink(console);
         rt->input().SetStartScreenSize(screen);
         EXPECT_TRUE(test::LoadScene(*rt, scene, "camera", 1));
         rt->Frame(test::kFrameStep);
@@ -42,23 +44,54 @@ struct Rig {
     PlayerCameraController& Controller() { return *test::Find<PlayerCameraController>(*rt, "cam"); }
     Camera& Cam() { return *test::Find<Camera>(*rt, "cam"); }
     Transform& Self() { return Controller().transform(); }
+    std::shared_ptr<CaptureSink> console = std::make_shared<CaptureSink>();
     std::unique_ptr<Runtime> rt;
 };
 
-TEST(PlayerCamera, TheFitMakesTheAnchorsSpanTheWidthOfTheScreenReportedAtCreation) {
+// The camera stands at the origin looking along +z, so a point's offset on screen is its y.
+json LandscapeAnchors(float top, float bottom) {
+    return {{"id", "high"},
+            {"children",
+             {{{"id", "top"}, {"transform", {{"position", {3, top, 12}}}}},
+              {{"id", "bottom"}, {"transform", {{"position", {-2, bottom, 30}}}}}}}};
+}
+
+TEST(PlayerCamera, TheFitSpansTheWidthAndInALandscapeWindowAlsoTheHeightOfItsTwoPoints) {
     struct Case {
         glm::ivec2 screen;
+        float top, bottom;  // the landscape points' offsets; 0 and 0: none in the scene
         float size;
     };
-    for (const Case& c : {Case{{1080, 1920}, 17.7778f}, Case{{540, 960}, 17.7778f}, Case{{1920, 1080}, 5.625f},
-                          Case{{1000, 1000}, 10.0f}}) {
-        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
-        Rig rig(c.screen);
+    // Anchors 20 apart. A portrait or square window fits the width alone, however high the two
+    // points stand: 17.78 at 1080x1920 and 540x960, 10 on a square. A landscape window takes the
+    // larger fit: the width's 5.63 at 1920x1080 without the points (the plain width fit), else the
+    // farther point's offset (9 above, 6 below; 11 below), unless the width needs more (1200x1000:
+    // 8.33 over 5).
+    const Case cases[] = {
+        {{1080, 1920}, 0, 0, 17.7778f}, {{540, 960}, 0, 0, 17.7778f},  {{1080, 1920}, 30, -30, 17.7778f},
+        {{1000, 1000}, 0, 0, 10.0f},    {{1000, 1000}, 30, -30, 10.0f}, {{1920, 1080}, 0, 0, 5.625f},
+        {{1920, 1080}, 9, -6, 9.0f},    {{960, 540}, 2, -11, 11.0f},    {{1200, 1000}, 5, -1, 8.3333f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " points " << c.top << "/" << c.bottom);
+        json scene = CameraScene(c.top != 0 ? json{{"landscapeTop", "@top"}, {"landscapeBottom", "@bottom"}} : json::object());
+        if (c.top != 0) scene["objects"].push_back(LandscapeAnchors(c.top, c.bottom));
+        Rig rig(c.screen, scene);
         EXPECT_NEAR(rig.Controller().camorthsize, c.size, 1e-3f);
         EXPECT_NEAR(rig.Cam().orthographicSize, c.size, 1e-3f);
-        // The view is exactly the anchors' distance wide.
-        EXPECT_NEAR(2.0f * rig.Cam().orthographicSize * rig.Cam().aspect(), 20.0f, 1e-3f);
+        // The view is at least the anchors' distance wide, and exactly so where the width decides.
+        const float wide = 2.0f * rig.Cam().orthographicSize * rig.Cam().aspect();
+        if (c.screen.x <= c.screen.y || c.top == 0) EXPECT_NEAR(wide, 20.0f, 1e-3f);
+        else EXPECT_GE(wide, 20.0f - 1e-3f);
     }
+}
+
+TEST(PlayerCamera, ALandscapeWindowWithOnlyOneOfTheTwoPointsFitsTheWidthWithAConsoleLine) {
+    json scene = CameraScene({{"landscapeTop", "@top"}});
+    scene["objects"].push_back(LandscapeAnchors(9, -6));
+    Rig rig({1920, 1080}, scene);
+    EXPECT_NEAR(rig.Cam().orthographicSize, 5.625f, 1e-3f);
+    EXPECT_TRUE(rig.console->Contains("only one of landscapeTop and landscapeBottom is set"));
 }
 
 TEST(PlayerCamera, AFitDoneOnceIsNotRedoneWhenTheScreenTurns) {
