@@ -1,7 +1,7 @@
 // The first restaurant on four screen shapes, two phones, a tall phone and a wide window, checked
 // by pixels: the interface scales to the screen and covers no part of the restaurant it should not,
-// grass (not sky) reaches every corner, a long notice stays inside its banner, and the rating
-// popup shows its two answers and closes on one.
+// grass (not sky) reaches every corner, the reminder card lies clear of the interface, a long
+// notice stays inside its banner, and the rating popup shows its two answers and closes on one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,12 +9,14 @@
 
 #include "apps/client/ClientSession.h"
 #include "apps/client/render/Screenshot.h"
+#include "apps/client/ui/NotificationToast.h"
 #include "apps/client/ui/RatingOverlay.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/Services.h"
 #include "engine/widgets/Widgets.h"
 #include "game/core/EventManager.h"
+#include "game/shell/MobileNatification.h"
 
 namespace fizz::client {
 namespace {
@@ -79,6 +81,33 @@ public:
     std::string problem;
 };
 
+// Where a screen-space widget is drawn, in pixels from the bottom left: placed in the nearest
+// widget above it, or in the canvas's own rectangle, as the client lays them out.
+struct PixelRect {
+    glm::vec2 min{0.0f}, size{0.0f};
+    bool Overlaps(const PixelRect& o) const {
+        return min.x < o.min.x + o.size.x && o.min.x < min.x + size.x && min.y < o.min.y + o.size.y &&
+               o.min.y < min.y + size.y;
+    }
+};
+PixelRect DrawnRectOf(const GameObject& object, glm::ivec2 screen) {
+    const Widget* widget = object.GetComponent<Widget>();
+    const Transform* parent = object.transform().parent();
+    PixelRect within;
+    if (const Canvas* canvas = object.GetComponent<Canvas>()) {
+        return {{0.0f, 0.0f}, glm::vec2(screen) / ScreenScale(*canvas, screen)};
+    }
+    if (parent) within = DrawnRectOf(parent->gameObject(), screen);
+    if (!widget) return within;
+    return {within.min + widget->anchor * within.size + widget->position - widget->pivot * widget->size, widget->size};
+}
+PixelRect InPixels(const GameObject& object, glm::ivec2 screen) {
+    const Canvas* canvas = object.GetComponentInParent<Canvas>();
+    const float scale = ScreenScale(*canvas, screen);
+    const PixelRect r = DrawnRectOf(object, screen);
+    return {r.min * scale, r.size * scale};
+}
+
 class ScreenShapesTest : public ::testing::TestWithParam<glm::ivec2> {};
 // The notice and the popup at a phone's shape and a wide window's (the tall phones add only time).
 class ScreenShapesLayoutTest : public ::testing::TestWithParam<glm::ivec2> {};
@@ -110,6 +139,36 @@ TEST_P(ScreenShapesTest, TheInterfaceScalesAndGrassFillsTheScreen) {
         EXPECT_GT(c.g, c.b + 40) << corner.x << "," << corner.y << " is not grass";
         EXPECT_GT(c.g, c.r) << corner.x << "," << corner.y;
     }
+}
+
+TEST_P(ScreenShapesTest, TheReminderCardLiesClearOfTheInterfaceAndIsDrawnWhereItIsLaidOut) {
+    Screen screen;
+    if (!screen.Open(GetParam())) GTEST_SKIP() << "the client cannot start here: " << screen.problem;
+    const glm::ivec2 size = GetParam();
+    const NotificationToast::Card card = NotificationToast::Layout(size);
+    const PixelRect reminder{card.min, card.size};
+    EXPECT_GE(card.min.x, 0.0f);
+    EXPECT_LE(card.min.x + card.size.x, static_cast<float>(size.x));
+    EXPECT_GE(card.min.y, 0.0f);
+    // The buttons, the money bar, the boosts, the notices' places and the opening card, shown or not.
+    for (const char* id : {"moneyPanel", "settingsButton", "shopButton", "mapButton", "speedBoost", "incomeBoost",
+                           "notice0", "notice1", "notice2", "openCard", "openButton"}) {
+        const PixelRect r = InPixels(screen.Object(id), size);
+        EXPECT_FALSE(reminder.Overlaps(r)) << id << " at " << r.min.x << "," << r.min.y << " size " << r.size.x << "x"
+                                           << r.size.y;
+    }
+
+    // The scene's own reminder, made due at once: the card slides in where it was laid out.
+    screen.Run(2);
+    LocalNotificationService* notifications = Services::Of(screen.session.runtime())->Local()->notifications;
+    ASSERT_GE(notifications->SendNotification(MobileNatification::Reminder({}), MobileNatification::Channel().id), 0);
+    screen.Run(30);
+    // A plain spot of the card, right of its text, and the middle of the screen's bottom edge below it.
+    const int x = static_cast<int>(card.min.x + card.size.x - 60.0f * card.unit);
+    const int y = size.y - 1 - static_cast<int>(card.min.y + 0.5f * card.size.y);
+    EXPECT_LE(screen.At(x, y).DistanceTo({250, 250, 255}), 24) << "no reminder card at " << x << "," << y;
+    const Rgb below = screen.At(size.x / 2, size.y - 1 - static_cast<int>(0.4f * card.min.y));
+    EXPECT_GT(below.DistanceTo({250, 250, 255}), 60) << "the card reaches the bottom edge";
 }
 
 TEST_P(ScreenShapesLayoutTest, ALongNoticeStaysInsideItsBanner) {
