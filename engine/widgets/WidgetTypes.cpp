@@ -7,6 +7,8 @@ namespace fizz {
 
 void RegisterWidgetTypes(TypeRegistry& r) {
     r.Enum<Canvas::Mode>({{"ScreenSpace", Canvas::Mode::ScreenSpace}, {"WorldSpace", Canvas::Mode::WorldSpace}});
+    r.Enum<Canvas::ScaleMode>(
+        {{"MatchWidthOrHeight", Canvas::ScaleMode::MatchWidthOrHeight}, {"Expand", Canvas::ScaleMode::Expand}});
     r.Enum<Label::Align>({{"Left", Label::Align::Left}, {"Center", Label::Align::Center}, {"Right", Label::Align::Right}});
     r.Enum<Image::FillMethod>({{"None", Image::FillMethod::None},
                                {"Horizontal", Image::FillMethod::Horizontal},
@@ -18,7 +20,8 @@ void RegisterWidgetTypes(TypeRegistry& r) {
         .Field("sortOrder", &Canvas::sortOrder)
         .Field("worldUnitsPerPixel", &Canvas::worldUnitsPerPixel)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .Range(0.0, 1.0);
+        .Range(0.0, 1.0)
+        .Field("scaleMode", &Canvas::scaleMode);
     r.Behaviour<Widget>("Widget")
         .Field("anchor", &Widget::anchor)
         .Field("position", &Widget::position)

@@ -27,6 +27,11 @@ public:
     // (the reference width fills the screen), 1 by height, and a value between blends the two
     // scales geometrically, so a wide window neither blows the interface up nor shrinks it away.
     float matchWidthOrHeight = 0.0f;
+    // Screen space: `Expand` instead takes the smaller of the width's and the height's scale, so
+    // the whole reference rectangle shows on any shape (matchWidthOrHeight is then unused): for a
+    // tall panel that a wide window would otherwise cut off at the top and bottom.
+    enum class ScaleMode { MatchWidthOrHeight, Expand };
+    ScaleMode scaleMode = ScaleMode::MatchWidthOrHeight;
 
 protected:
     void OnEnable() override;

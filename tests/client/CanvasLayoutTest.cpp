@@ -56,6 +56,59 @@ TEST_F(CanvasLayoutTest, NestedRectanglesScaleByWidthAndTheTopmostButtonTakesThe
     EXPECT_EQ(ButtonAt(buttons, {330, 460}, screen), nullptr);
 }
 
+// The reference 1080 x 1920 on the four screen shapes the game is looked at on.
+TEST_F(CanvasLayoutTest, TheScaleFollowsTheCanvasRuleAndExpandKeepsTheWholeReferenceOnScreen) {
+    struct Case {
+        json fields;
+        float phone, tallPhone, wide;  // 540x960, 1170x2532, 960x540
+    };
+    const Case cases[] = {
+        {{{"matchWidthOrHeight", 0}}, 0.5f, 1.0833f, 0.8889f},
+        {{{"matchWidthOrHeight", 1}}, 0.5f, 1.3188f, 0.28125f},
+        {{{"matchWidthOrHeight", 0.5}}, 0.5f, 1.1953f, 0.5f},
+        // The smaller scale: the width's on a tall phone, the height's in a wide window.
+        {{{"matchWidthOrHeight", 0.5}, {"scaleMode", "Expand"}}, 0.5f, 1.0833f, 0.28125f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields.dump());
+        json fields = c.fields;
+        fields["referenceSize"] = {1080, 1920};
+        Load({{"id", "canvas"}, {"behaviours", {{{"type", "Canvas"}, {"fields", fields}}}}});
+        const Canvas& canvas = CanvasOf("canvas");
+        EXPECT_NEAR(ScreenScale(canvas, {540, 960}), c.phone, 1e-4f);
+        EXPECT_NEAR(ScreenScale(canvas, {1170, 2532}), c.tallPhone, 1e-4f);
+        EXPECT_NEAR(ScreenScale(canvas, {960, 540}), c.wide, 1e-4f);
+        if (canvas.scaleMode == Canvas::ScaleMode::Expand) {
+            for (glm::ivec2 screen : {glm::ivec2(540, 960), glm::ivec2(1170, 2532), glm::ivec2(960, 540)}) {
+                EXPECT_LE(1080.0f * ScreenScale(canvas, screen), static_cast<float>(screen.x) + 1e-3f);
+                EXPECT_LE(1920.0f * ScreenScale(canvas, screen), static_cast<float>(screen.y) + 1e-3f);
+            }
+        }
+    }
+}
+
+// A panel with a canvas of its own inside the interface's canvas: each lays out only its own
+// widgets, so the panel is drawn once, at its own scale.
+TEST_F(CanvasLayoutTest, ACanvasInsideACanvasIsLaidOutOnlyAsItsOwnLayer) {
+    json inner = Widget("panel", "Image", {{"size", {400, 400}}, {"color", "#202020"}},
+                        {Widget("close", "Button", {{"size", {100, 100}}})});
+    inner["behaviours"].push_back({{"type", "Canvas"}, {"fields", {{"referenceSize", {1080, 1920}}, {"scaleMode", "Expand"}}}});
+    Load({{"id", "canvas"},
+          {"behaviours", {{{"type", "Canvas"}, {"fields", {{"referenceSize", {1080, 1920}}, {"matchWidthOrHeight", 0.5}}}}}},
+          {"children", {Widget("bar", "Image", {{"size", {200, 100}}}), inner}}});
+    CanvasFrame wide;
+    wide.screen = {960, 540};
+    LayoutCanvas(CanvasOf("canvas"), wide, layers, buttons);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0].quads.size(), 1u) << "the inner canvas's panel was drawn with the outer one";
+    EXPECT_TRUE(buttons.empty());
+    LayoutCanvas(CanvasOf("panel"), wide, layers, buttons);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_FLOAT_EQ(layers[1].pixelsPerUnit, 0.28125f);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(ButtonAt(buttons, {480, 270}, wide.screen), ButtonOf("close"));
+}
+
 TEST_F(CanvasLayoutTest, ButtonsThatCannotBePressedTakeNoTapAndShowDimmed) {
     Load({{"id", "canvas"},
           {"behaviours", {{{"type", "Canvas"}, {"fields", {{"referenceSize", {540, 960}}}}}}},

@@ -1,6 +1,7 @@
 // A fresh game in a wide window (960x540) played by taps only: the opening panel's "Open" is on
 // screen and a tap on it opens the restaurant; then the counter and every pad and marker that shows
 // stand inside the window, and a tap on the burger pad and one on the panel's buy button level it up.
+// The shop, taller than a wide window at the interface's scale, shows whole and closes by a tap.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -126,6 +127,29 @@ TEST_F(LandscapeWindowTest, AFreshGameOpensByATapOnOpenAndItsRestaurantPlaysByTa
     Tap(0.5f * (min + max));
     Run(14);
     EXPECT_EQ(level.text, "Level .2");
+}
+
+TEST_F(LandscapeWindowTest, TheShopShowsEveryOfferAndItsCloseButtonInsideTheWindow) {
+    Run(2);
+    ASSERT_TRUE(Object("openButton")->GetComponent<Button>()->Press());
+    Run(150);
+    glm::vec2 min, max;
+    ASSERT_TRUE(DrawnButton("shopButton", min, max));
+    // Money first, so every offer's buy button can be pressed and is laid out as pressable.
+    Tap(0.5f * (min + max), fmt::format(R"({{"frame": {}, "key": "Space"}}, )", session.framesRun() + 1));
+    Run(30);
+    ASSERT_TRUE(Object("shopScreen")->activeInHierarchy()) << "the tap on the shop button opened nothing";
+    const glm::vec2 window(kWideWindow);
+    for (const char* id : {"shopOfferWorkerSpeedBuy", "shopOfferCustomerSpeedBuy", "shopOfferBurgerProfitBuy",
+                           "shopOfferFriesProfitBuy", "shopOfferColaProfitBuy", "shopOfferFriesSpeedBuy", "shopClose"}) {
+        ASSERT_TRUE(DrawnButton(id, min, max)) << id << " is not laid out as pressable";
+        EXPECT_TRUE(Inside(min, {0, 0}, window) && Inside(max, {0, 0}, window))
+            << id << " is drawn at " << min.x << "," << min.y << " to " << max.x << "," << max.y;
+    }
+    ASSERT_TRUE(DrawnButton("shopClose", min, max));
+    Tap(0.5f * (min + max));
+    Run(12);
+    EXPECT_FALSE(Object("shopScreen")->activeInHierarchy()) << "the shop did not close";
 }
 
 }  // namespace

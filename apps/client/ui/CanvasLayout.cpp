@@ -1,6 +1,6 @@
 // Lays out a canvas's widgets into interface quads and remembers where each button landed, so a
 // tap can find the button under it. Rectangles nest: a widget's anchor and position are relative
-// to the nearest widget above it, or to the canvas.
+// to the nearest widget above it, or to the canvas; a canvas inside a canvas is laid out on its own.
 #include "apps/client/ui/CanvasLayout.h"
 
 #include <algorithm>
@@ -53,7 +53,11 @@ public:
             }
             Emit(*widget, r, dimmed);
         }
-        for (const Transform* child : object.transform().children()) Visit(child->gameObject(), own);
+        for (const Transform* child : object.transform().children()) {
+            // A canvas inside a canvas is a layer of its own, with its own scale and sort order.
+            if (child->gameObject().GetComponent<Canvas>()) continue;
+            Visit(child->gameObject(), own);
+        }
     }
 
 private:
@@ -130,6 +134,7 @@ float ScreenScale(const Canvas& canvas, glm::ivec2 screenSize) {
     const float byHeight = screen.y / (reference.y > 0.0f ? reference.y : screen.y);
     const float match = std::clamp(canvas.matchWidthOrHeight, 0.0f, 1.0f);
     if (!(byWidth > 0.0f) || !(byHeight > 0.0f)) return 1.0f;
+    if (canvas.scaleMode == Canvas::ScaleMode::Expand) return std::min(byWidth, byHeight);
     // Blended in log space: halfway between a scale of 2 and one of 0.5 is 1, not 1.25.
     return std::exp(std::log(byWidth) * (1.0f - match) + std::log(byHeight) * match);
 }

@@ -1,6 +1,6 @@
 // Lays out a canvas's widgets into interface quads and remembers where each button landed, so a
 // tap can find the button under it. Rectangles nest: a widget's anchor and position are relative
-// to the nearest widget above it, or to the canvas.
+// to the nearest widget above it, or to the canvas; a canvas inside a canvas is laid out on its own.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -35,7 +35,7 @@ void LayoutCanvas(const Canvas& canvas, const CanvasFrame& frame, UiLayers& laye
                   std::vector<ButtonRegion>& buttons);
 
 // How many screen pixels one reference unit of a screen-space canvas takes (its matchWidthOrHeight
-// rule applied to this screen).
+// rule, or its Expand rule, applied to this screen).
 float ScreenScale(const Canvas& canvas, glm::ivec2 screen);
 
 // The topmost button whose rectangle holds the screen point (pixels from the bottom left).
