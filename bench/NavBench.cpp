@@ -29,7 +29,7 @@ using nlohmann::json;
 constexpr int kAgents = 100;
 constexpr float kEnd = 17.0f;  // agents walk between z = -kEnd and z = +kEnd
 
-json Object(const std::string& id, float x, float z, json behaviours) {
+json NavObject(const std::string& id, float x, float z, json behaviours) {
     return {{"id", id},
             {"name", id},
             {"transform", {{"position", json::array({x, 0.0f, z})}}},
@@ -44,17 +44,18 @@ json Marker(const char* type, json center, json size) {
 // A 40 x 40 floor with a grid of 4 x 3 tables between the two ends of the walk.
 json RestaurantScene() {
     json objects = json::array();
-    objects.push_back(Object("surface", 0, 0, json::array({{{"type", "NavMeshSurface"}}})));
-    objects.push_back(Object("floor", 0, 0, Marker("NavMeshWalkable", {0, -0.05f, 0}, {40, 0.1f, 40})));
+    objects.push_back(NavObject("surface", 0, 0, json::array({{{"type", "NavMeshSurface"}}})));
+    objects.push_back(NavObject("floor", 0, 0, Marker("NavMeshWalkable", {0, -0.05f, 0}, {40, 0.1f, 40})));
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 4; ++col)
-            objects.push_back(Object(fmt::format("table{}-{}", row, col),
-                                     -12.0f + 8.0f * static_cast<float>(col),
-                                     -8.0f + 8.0f * static_cast<float>(row),
-                                     Marker("NavMeshObstacle", {0, 0.4f, 0}, {3, 0.8f, 2})));
+            objects.push_back(NavObject(fmt::format("table{}-{}", row, col),
+                                        -12.0f + 8.0f * static_cast<float>(col),
+                                        -8.0f + 8.0f * static_cast<float>(row),
+                                        Marker("NavMeshObstacle", {0, 0.4f, 0}, {3, 0.8f, 2})));
     for (int i = 0; i < kAgents; ++i)
-        objects.push_back(Object(fmt::format("agent{}", i), -19.0f + 0.38f * static_cast<float>(i), -kEnd,
-                                 json::array({{{"type", "NavMeshAgent"}, {"fields", {{"speed", 9.0f}}}}})));
+        objects.push_back(
+            NavObject(fmt::format("agent{}", i), -19.0f + 0.38f * static_cast<float>(i), -kEnd,
+                      json::array({{{"type", "NavMeshAgent"}, {"fields", {{"speed", 9.0f}}}}})));
     return {{"objects", std::move(objects)}};
 }
 

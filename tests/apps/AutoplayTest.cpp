@@ -22,8 +22,6 @@ namespace fizz {
 namespace {
 
 using nlohmann::json;
-constexpr float kStep = 1.0f / 60.0f;
-
 
 // One burger controller: 100, 150, 225 and 338 buy levels 2 to 5, the last.
 json ShopScene(int money) {
@@ -59,7 +57,7 @@ protected:
     }
     void Play(int frames) {
         for (int i = 0; i < frames; ++i) {
-            rt->Frame(kStep);
+            rt->Frame(test::kFrameStep);
             bot.Frame(*rt);
         }
     }

@@ -1,9 +1,8 @@
 // The first restaurant as the player sees and plays it, rendered off screen: the picture holds
 // the floor, the tables and customers where the camera puts them, and a tap on a station kind's
 // upgrade pad followed by a press of the panel's buy button raises the level the panel shows.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -14,14 +13,10 @@
 #include "engine/media/ModelRenderer.h"
 #include "engine/widgets/Widgets.h"
 #include "game/progression/UnlockerBaseClass.h"
+#include "tests/client/Rgb.h"
 
 namespace fizz::client {
 namespace {
-
-struct Rgb {
-    int r, g, b;
-    int DistanceTo(const Rgb& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
-};
 
 class FirstRestaurantTest : public ::testing::Test {
 protected:

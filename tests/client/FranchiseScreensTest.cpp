@@ -2,9 +2,8 @@
 // reference scaled by a quarter): the loading scene's slider filling, the franchise map of a
 // finished restaurant with its price, its usable move-on button and its arrow, and the settings
 // panel after a scripted switch of the sound.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,17 +12,14 @@
 #include "apps/client/drive/InputScript.h"
 #include "apps/client/render/Screenshot.h"
 #include "engine/core/Runtime.h"
-#include "engine/widgets/Widgets.h"
 #include "engine/media/AudioSource.h"
+#include "engine/widgets/Widgets.h"
 #include "game/core/UtilMath.h"
 #include "game/progression/SceneMapHandler.h"
+#include "tests/client/Rgb.h"
 
 namespace fizz::client {
 namespace {
-
-struct Rgb {
-    int r, g, b;
-};
 
 class FranchiseScreensTest : public ::testing::Test {
 protected:

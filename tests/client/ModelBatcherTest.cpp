@@ -17,7 +17,7 @@ namespace {
 
 using nlohmann::json;
 
-json Renderer(const std::string& id, const std::string& model, glm::vec3 at, bool active = true) {
+json RendererObject(const std::string& id, const std::string& model, glm::vec3 at, bool active = true) {
     return {{"id", id},
             {"active", active},
             {"transform", {{"position", {at.x, at.y, at.z}}}},
@@ -30,12 +30,12 @@ protected:
         std::vector<std::string> errors;
         models.LoadFolder(std::string(FIZZ_SOURCE_DIR) + "/content/models", errors);
         ASSERT_TRUE(errors.empty());
-        json group = {{"id", "group"}, {"children", {Renderer("chair", "chair", {2, 0, 0})}}};
-        ASSERT_TRUE(runtime.LoadSceneFromJson(
-            {{"objects",
-              {Renderer("floor", "floor_tile", {0, 0, 0}), group, Renderer("plate", "dirty_plate", {-2, 0.8f, 0}, false),
-               Renderer("far", "chair", {500, 0, 0})}}},
-            "batcher"));
+        json group = {{"id", "group"}, {"children", {RendererObject("chair", "chair", {2, 0, 0})}}};
+        ASSERT_TRUE(runtime.LoadSceneFromJson({{"objects",
+                                                {RendererObject("floor", "floor_tile", {0, 0, 0}), group,
+                                                 RendererObject("plate", "dirty_plate", {-2, 0.8f, 0}, false),
+                                                 RendererObject("far", "chair", {500, 0, 0})}}},
+                                              "batcher"));
     }
 
     // Runs frames, gathering each, and keeps the last frame's list.

@@ -17,14 +17,10 @@
 #include "engine/widgets/Widgets.h"
 #include "game/core/EventManager.h"
 #include "game/shell/MobileNatification.h"
+#include "tests/client/Rgb.h"
 
 namespace fizz::client {
 namespace {
-
-struct Rgb {
-    int r, g, b;
-    int DistanceTo(const Rgb& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
-};
 
 class Screen {
 public:

@@ -1,9 +1,8 @@
 // The shop, the boosts and the rich visitor as the player sees them, rendered off screen: the
 // shop screen open with its offers, a running boost's countdown, and the rich visitor's offer
 // opened by a tap on the visitor. FIZZ_TEST_SHOT=PREFIX writes each picture as PREFIX-NAME.png.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -14,14 +13,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/widgets/Widgets.h"
 #include "game/boosts/MonetizationManager.h"
+#include "tests/client/Rgb.h"
 
 namespace fizz::client {
 namespace {
-
-struct Rgb {
-    int r, g, b;
-    int DistanceTo(const Rgb& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
-};
 
 class ShopAndBoostsTest : public ::testing::Test {
 protected:

@@ -23,15 +23,15 @@ using app::Arguments;
 using app::ParseArguments;
 
 // A command's two streams, read back as text.
-class Captured {
+class CapturedRun {
 public:
-    Captured() : io_{std::tmpfile(), std::tmpfile()} {}
-    ~Captured() {
+    CapturedRun() : io_{std::tmpfile(), std::tmpfile()} {}
+    ~CapturedRun() {
         std::fclose(io_.out);
         std::fclose(io_.err);
     }
-    Captured(const Captured&) = delete;
-    Captured& operator=(const Captured&) = delete;
+    CapturedRun(const CapturedRun&) = delete;
+    CapturedRun& operator=(const CapturedRun&) = delete;
     const Output& io() const { return io_; }
     std::string out() const { return Read(io_.out); }
     std::string err() const { return Read(io_.err); }
@@ -112,12 +112,12 @@ TEST(CommandLine, BadArgumentsPrintTheUsageAndExitWith2) {
         {"--scene", "1", "--seconds", "5", "--ads"},
     };
     for (const auto& args : simulate) {
-        Captured c;
+        CapturedRun c;
         EXPECT_EQ(Simulate(args, c.io()), 2) << ::testing::PrintToString(args);
         EXPECT_NE(c.err().find("usage:"), std::string::npos);
         EXPECT_NE(c.err().find("fizzwright simulate: "), std::string::npos);
     }
-    Captured c;
+    CapturedRun c;
     EXPECT_EQ(Validate({"--game"}, c.io()), 2);
     EXPECT_NE(c.err().find("fizzwright validate: --game needs a value"), std::string::npos) << c.err();
 }
@@ -130,7 +130,7 @@ TEST(CommandLine, ValidateReportsEveryErrorOfABrokenGameAndExitsWith1) {
     game.Write("scenes/bad.json", R"({"objects": [
         {"id": "a", "behaviours": [{"type": "Nope"}]},
         {"id": "b", "behaviours": [{"type": "Label", "fields": {"txt": "typo"}}]}]})");
-    Captured c;
+    CapturedRun c;
     EXPECT_EQ(Validate({"--game", game.root()}, c.io()), 1);
     std::string out = c.out();
     const std::string bad = game.root() + "/scenes/bad.json: ";
@@ -147,7 +147,7 @@ TEST(CommandLine, ValidateReportsEveryErrorOfABrokenGameAndExitsWith1) {
 
     // The same game with the broken scenes fixed passes; --game also takes the game.json itself.
     game.Write("game.json", R"({"scenes": ["scenes/good.json"]})");
-    Captured fixed;
+    CapturedRun fixed;
     EXPECT_EQ(Validate({"--game", game.root() + "/game.json"}, fixed.io()), 0) << fixed.out();
 }
 
@@ -163,7 +163,7 @@ TEST(CommandLine, ValidateChecksTheUnlockGraphAcrossTheScenes) {
     };
     game.Write("scenes/a.json", withNext(""));
     game.Write("scenes/b.json", withNext(R"(, "toUnlockUnlockers": ["@gone"])"));
-    Captured c;
+    CapturedRun c;
     EXPECT_EQ(Validate({"--game", game.root()}, c.io()), 1);
     const std::string out = c.out();
     const std::string b = game.root() + "/scenes/b.json: /objects/1/behaviours/0/fields/";
@@ -179,14 +179,14 @@ TEST(CommandLine, ValidateChecksTheUnlockGraphAcrossTheScenes) {
 TEST(CommandLine, ValidateOfAGameJsonThatDoesNotLoadExitsWith1) {
     fizz::testing::ContentFolder game;
     game.Write("game.json", R"({"scenes": []})");
-    Captured c;
+    CapturedRun c;
     EXPECT_EQ(Validate({"--game", game.root()}, c.io()), 1);
     EXPECT_NE(c.out().find("/scenes: must be a non-empty array of scene files"), std::string::npos)
         << c.out();
 }
 
 TEST(CommandLine, TheGamesOwnContentValidates) {
-    Captured c;
+    CapturedRun c;
     EXPECT_EQ(Validate({"--game", std::string(FIZZ_SOURCE_DIR) + "/content/game.json"}, c.io()), 0)
         << c.out();
 }
@@ -196,7 +196,7 @@ TEST(CommandLine, SimulateEndsWithOneLineOfJson) {
     game.Write("game.json", R"({"scenes": ["scenes/a.json", "scenes/b.json"]})");
     game.Write("scenes/a.json", R"({"objects": []})");
     game.Write("scenes/b.json", R"({"objects": [{"behaviours": [{"type": "Label"}]}]})");
-    Captured c;
+    CapturedRun c;
     ASSERT_EQ(Simulate({"--game", game.root(), "--scene", "1", "--seconds", "2", "--seed", "7", "--fresh",
                         "--json"},
                        c.io()),
@@ -213,7 +213,7 @@ TEST(CommandLine, SimulateEndsWithOneLineOfJson) {
     EXPECT_TRUE(report["wall_ms"].is_number());
     EXPECT_NE(out.find("Simulated scene 1 (scenes/b.json)"), std::string::npos) << out;
 
-    Captured notInList;
+    CapturedRun notInList;
     EXPECT_EQ(Simulate({"--game", game.root(), "--scene", "2", "--seconds", "1", "--fresh"}, notInList.io()),
               2);
     EXPECT_NE(notInList.err().find("scene 2 is not in the scene list (0 to 1)"), std::string::npos)
@@ -236,7 +236,7 @@ TEST(CommandLine, SimulateCountsTheAdsOfEachBotMode) {
         bool rewardedShown, granted;
     };
     for (const Case& c : {Case{"none", false, false}, Case{"watch", true, true}, Case{"skip", true, false}}) {
-        Captured out;
+        CapturedRun out;
         ASSERT_EQ(Simulate({"--game", game.root(), "--scene", "0", "--seconds", "250", "--fresh", "--json", "--ads",
                             c.mode},
                            out.io()),
@@ -259,7 +259,7 @@ TEST(CommandLine, SimulateCountsTheAdsOfEachBotMode) {
 TEST(CommandLine, FreshWithSaveRefusesToOverwriteAFile) {
     fizz::testing::ContentFolder game;
     game.Write("store.sqlite", "keep me");
-    Captured c;
+    CapturedRun c;
     EXPECT_EQ(Simulate({"--scene", "1", "--seconds", "1", "--fresh", "--save", game.root() + "/store.sqlite"},
                        c.io()),
               2);
@@ -367,7 +367,7 @@ TEST_F(PathFaults, EveryPathErrorIsOneLineAndAnExitCode) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = {"--scene", "1", "--seconds", "1"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        Captured out;
+        CapturedRun out;
         {
             std::optional<ScopedEnvironment> tmpdir;
             if (c.tmpdir) tmpdir.emplace("TMPDIR", c.tmpdir);
@@ -380,7 +380,7 @@ TEST_F(PathFaults, EveryPathErrorIsOneLineAndAnExitCode) {
     EXPECT_EQ(std::filesystem::file_size(Path("store.sqlite")), 0u) << "never overwritten";
 
     // validate reads --game the same way.
-    Captured validate;
+    CapturedRun validate;
     EXPECT_EQ(Validate({"--game", Path("pipe")}, validate.io()), 2);
     EXPECT_NE(validate.err().find("fizzwright validate: --game " + Path("pipe") + ": is neither"),
               std::string::npos)
@@ -395,17 +395,17 @@ TEST_F(PathFaults, SimulatePlaysOnTheUsersStoreOnlyWhenAsked) {
     for (const std::vector<std::string>& store : {std::vector<std::string>{}, {"--fresh"}}) {
         std::vector<std::string> args = {"--scene", "1", "--seconds", "1", "--game", Path("game")};
         args.insert(args.end(), store.begin(), store.end());
-        Captured c;
+        CapturedRun c;
         EXPECT_EQ(Simulate(args, c.io()), 0) << c.out() << c.err();
         EXPECT_FALSE(std::filesystem::exists(usersStore)) << ::testing::PrintToString(store);
     }
-    Captured user;
+    CapturedRun user;
     EXPECT_EQ(Simulate({"--scene", "1", "--seconds", "1", "--game", Path("game"), "--user-save"}, user.io()),
               0)
         << user.out() << user.err();
     EXPECT_TRUE(std::filesystem::exists(usersStore));
 
-    Captured both;
+    CapturedRun both;
     EXPECT_EQ(Simulate({"--scene", "1", "--seconds", "1", "--user-save", "--fresh"}, both.io()), 2);
     EXPECT_NE(both.err().find("--user-save and --fresh exclude each other"), std::string::npos) << both.err();
 }

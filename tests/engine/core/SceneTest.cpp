@@ -16,17 +16,17 @@ public:
     std::map<std::string, PrefsValue> committed;
 };
 
-std::vector<std::string>* journal = nullptr;
+std::vector<std::string>* sceneJournal = nullptr;
 CommitLog* store = nullptr;
 std::map<std::string, bool> sawOldSceneDurable;  // label -> at its created hook
 
-class Recorder : public Behaviour {
+class SceneRecorder : public Behaviour {
 public:
     std::string label;
 
 protected:
     void Log(const char* hook) {
-        if (journal) journal->push_back(label + "." + hook);
+        if (sceneJournal) sceneJournal->push_back(label + "." + hook);
     }
     void Awake() override {
         Log("Awake");
@@ -51,16 +51,16 @@ public:
 protected:
     void Update() override {
         if (asked == 0 && runtime().LoadScene(target)) ++asked;
-        if (journal) journal->push_back("Switcher asked " + std::to_string(asked));
+        if (sceneJournal) sceneJournal->push_back("Switcher asked " + std::to_string(asked));
     }
 };
 
 void RegisterTypes(TypeRegistry& r) {
-    r.Behaviour<Recorder>("Recorder").Field("label", &Recorder::label);
+    r.Behaviour<SceneRecorder>("Recorder").Field("label", &SceneRecorder::label);
     r.Behaviour<Switcher>("Switcher").Field("target", &Switcher::target);
 }
 
-std::string Rec(const std::string& label) {
+std::string SceneRec(const std::string& label) {
     return R"({"type": "Recorder", "fields": {"label": ")" + label + R"("}})";
 }
 
@@ -70,16 +70,18 @@ protected:
         content.Write("game.json", R"({"scenes": ["scenes/loading.json", "scenes/one.json", "scenes/two.json",
                                                   "scenes/broken.json"]})");
         content.Write("scenes/loading.json",
-                      R"({"objects": [{"id": "L", "behaviours": [)" + Rec("L") + "]}]}");
+                      R"({"objects": [{"id": "L", "behaviours": [)" + SceneRec("L") + "]}]}");
         content.Write("scenes/one.json", R"({"objects": [
-            {"id": "A", "behaviours": [)" + Rec("A") +
-                                             R"(], "children": [{"id": "A1", "behaviours": [)" + Rec("A1") +
+            {"id": "A", "behaviours": [)" + SceneRec("A") +
+                                             R"(], "children": [{"id": "A1", "behaviours": [)" +
+                                             SceneRec("A1") +
                                              R"(]}]},
-            {"id": "B", "behaviours": [)" + Rec("B") +
+            {"id": "B", "behaviours": [)" + SceneRec("B") +
                                              R"(]},
             {"id": "K", "keep": true, "behaviours": [)" +
-                                             Rec("K") + R"(]}]})");
-        content.Write("scenes/two.json", R"({"objects": [{"id": "N", "behaviours": [)" + Rec("N") + "]}]}");
+                                             SceneRec("K") + R"(]}]})");
+        content.Write("scenes/two.json",
+                      R"({"objects": [{"id": "N", "behaviours": [)" + SceneRec("N") + "]}]}");
         content.Write("scenes/broken.json", R"({"objects": [ {"id": "x" )");
         auto prefs = std::make_shared<CommitLog>();
         store = prefs.get();
@@ -91,12 +93,12 @@ protected:
         capture = std::make_shared<CaptureSink>();
         rt->console().AddSink(capture);
         ASSERT_TRUE(rt->LoadGameConfig());
-        journal = &log;
+        sceneJournal = &log;
         sawOldSceneDurable.clear();
     }
     void TearDown() override {
         rt.reset();
-        journal = nullptr;
+        sceneJournal = nullptr;
         store = nullptr;
     }
     void Frame() { rt->Frame(1.0f / 60.0f); }

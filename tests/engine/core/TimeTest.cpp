@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
 
 TEST(Time, TheScaleScalesFrameTimeAndNothingElse) {
     struct Case {
@@ -27,10 +26,10 @@ TEST(Time, TheScaleScalesFrameTimeAndNothingElse) {
         Runtime rt;
         rt.time().SetTimeScale(c.scale);
         EXPECT_EQ(rt.time().timeScale(), c.effective);
-        for (int f = 0; f < 60; ++f) rt.Frame(kStep);
+        for (int f = 0; f < 60; ++f) rt.Frame(test::kFrameStep);
         const Time& t = rt.time();
-        EXPECT_EQ(t.unscaledDeltaTime, kStep);
-        EXPECT_FLOAT_EQ(t.deltaTime, kStep * c.effective);
+        EXPECT_EQ(t.unscaledDeltaTime, test::kFrameStep);
+        EXPECT_FLOAT_EQ(t.deltaTime, test::kFrameStep * c.effective);
         EXPECT_NEAR(t.unscaledTime, 1.0, 1e-5);
         EXPECT_NEAR(t.time, 1.0 * static_cast<double>(c.effective), 1e-5);
         EXPECT_EQ(t.frameCount, 60);
@@ -65,8 +64,8 @@ TEST(Time, AScaleSetDuringAFrameAppliesFromTheNextFrame) {
     Runtime rt;
     ASSERT_TRUE(rt.LoadSceneFromJson({{"objects", nlohmann::json::array()}}, "time"));
     auto* setter = rt.activeScene()->CreateObject("o").AddComponent<ScaleSetter>();
-    for (int f = 0; f < 4; ++f) rt.Frame(kStep);
-    EXPECT_EQ(setter->seen, (std::vector<float>{kStep, kStep, 0.0f, 0.0f}));
+    for (int f = 0; f < 4; ++f) rt.Frame(test::kFrameStep);
+    EXPECT_EQ(setter->seen, (std::vector<float>{test::kFrameStep, test::kFrameStep, 0.0f, 0.0f}));
     EXPECT_NEAR(rt.time().time, 2.0 / 60.0, 1e-6);
 }
 
@@ -75,7 +74,7 @@ TEST(Time, TheFixedDriverStepsOneSixtiethEveryFrame) {
     FixedStepDriver driver;
     rt.RunFrames(driver, 600);
     EXPECT_EQ(rt.time().frameCount, 600);
-    EXPECT_EQ(rt.time().unscaledDeltaTime, kStep);
+    EXPECT_EQ(rt.time().unscaledDeltaTime, test::kFrameStep);
     EXPECT_NEAR(rt.time().unscaledTime, 10.0, 1e-4);
 }
 
@@ -94,7 +93,7 @@ TEST(Time, TheVariableDriverClampsWhatItMeasures) {
         {std::numeric_limits<double>::infinity(), 0.1f},
     };
     VariableStepDriver fresh;
-    EXPECT_EQ(fresh.NextFrameSeconds(), kStep);  // before any measurement
+    EXPECT_EQ(fresh.NextFrameSeconds(), test::kFrameStep);  // before any measurement
     for (const Case& c : cases) {
         SCOPED_TRACE("measured " + std::to_string(c.measured));
         VariableStepDriver driver;

@@ -7,11 +7,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
 
 struct AudioRig {
     AudioRig() {
@@ -39,7 +38,7 @@ struct AudioRig {
         return rt.activeScene()->FindByFileId(id)->GetComponent<AudioSource>();
     }
     void Run(int frames) {
-        for (int i = 0; i < frames; ++i) rt.Frame(kStep);
+        for (int i = 0; i < frames; ++i) rt.Frame(test::kFrameStep);
     }
     Runtime rt;
     AudioSource* speaker = nullptr;

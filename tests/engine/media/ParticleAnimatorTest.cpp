@@ -5,14 +5,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/media/Animator.h"
 #include "engine/media/ParticleEffect.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-
 void RunFrames(Runtime& rt, int frames) {
-    for (int i = 0; i < frames; ++i) rt.Frame(kStep);
+    for (int i = 0; i < frames; ++i) rt.Frame(test::kFrameStep);
 }
 
 TEST(ParticleEffect, PlaysForItsDurationOnScaledTime) {

@@ -15,14 +15,13 @@
 #include "engine/navigation/recast/RecastNavSurface.h"
 #include "engine/scenefile/TypeRegistry.h"
 #include "tests/engine/navigation/NavTestGeometry.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
 
 using navtest::SegmentEntersBox;
 using nlohmann::json;
-
-constexpr float kStep = 1.0f / 60.0f;
 
 json Vec(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
 
@@ -101,7 +100,7 @@ protected:
     int RunUntilArrived(const std::vector<NavMeshAgent*>& agents, int maxFrames = 1200,
                         const std::function<void()>& eachFrame = {}) {
         for (int frame = 1; frame <= maxFrames; ++frame) {
-            rt->Frame(kStep);
+            rt->Frame(test::kFrameStep);
             if (eachFrame) eachFrame();
             bool walking = false;
             for (NavMeshAgent* a : agents) walking = walking || a->hasPath();
@@ -162,29 +161,29 @@ TEST_F(NavMeshAgentTest, AgentsDoNotAvoidEachOtherAndReachTheSameSpot) {
 TEST_F(NavMeshAgentTest, VelocityIsExactlyZeroWheneverItStands) {
     Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), Agent("a", kStart)});
     NavMeshAgent& agent = AgentOf("a");
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_EQ(agent.velocity(), glm::vec3(0.0f)) << "no destination";
 
     agent.SetDestination(kTarget);
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     // From rest it speeds up at its acceleration.
-    EXPECT_NEAR(glm::length(agent.velocity()), agent.acceleration * kStep, 1e-4f);
+    EXPECT_NEAR(glm::length(agent.velocity()), agent.acceleration * test::kFrameStep, 1e-4f);
     EXPECT_GT(agent.velocity().z, 0.0f);
 
     ASSERT_GT(RunUntilArrived({&agent}), 0);
     EXPECT_EQ(agent.velocity(), glm::vec3(0.0f)) << "arrived";
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     agent.SetDestination(kTarget);  // asked again every frame, as the game does
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_EQ(agent.velocity(), glm::vec3(0.0f)) << "asked again for where it stands";
 
     agent.SetDestination(kStart);
-    for (int i = 0; i < 10; ++i) rt->Frame(kStep);
+    for (int i = 0; i < 10; ++i) rt->Frame(test::kFrameStep);
     ASSERT_GT(glm::length(agent.velocity()), 0.0f);
     agent.ResetPath();
     EXPECT_EQ(agent.velocity(), glm::vec3(0.0f)) << "path reset";
     const glm::vec3 stoppedAt = PositionOf("a");
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_EQ(PositionOf("a"), stoppedAt);
 }
 
@@ -192,20 +191,20 @@ TEST_F(NavMeshAgentTest, SwitchedOffItFreezesAndOnAgainItGoesOnFromWhereItsObjec
     Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), Agent("a", kStart)});
     NavMeshAgent& agent = AgentOf("a");
     agent.SetDestination(kTarget);
-    for (int i = 0; i < 30; ++i) rt->Frame(kStep);
+    for (int i = 0; i < 30; ++i) rt->Frame(test::kFrameStep);
     ASSERT_GT(glm::length(agent.velocity()), 0.0f);
 
     agent.SetEnabled(false);
     EXPECT_EQ(agent.velocity(), glm::vec3(0.0f));
     EXPECT_FALSE(agent.hasPath());
     const glm::vec3 frozenAt = PositionOf("a");
-    for (int i = 0; i < 30; ++i) rt->Frame(kStep);
+    for (int i = 0; i < 30; ++i) rt->Frame(test::kFrameStep);
     EXPECT_EQ(PositionOf("a"), frozenAt);
 
     // Set down elsewhere while off (a customer put on its seat), then switched on again.
     Find("a").transform().SetPosition({5, 0, 0});
     agent.SetEnabled(true);
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     const glm::vec3 firstStep = PositionOf("a");
     EXPECT_LT(glm::distance(firstStep, glm::vec3(5, 0, 0)), 0.1f);
     ASSERT_GT(RunUntilArrived({&agent}), 0);
@@ -222,14 +221,14 @@ TEST_F(NavMeshAgentTest, ActivatingATableReroutesAgentsAlreadyOnTheirWay) {
         NavMeshAgent& agent = AgentOf("a");
         agent.SetDestination(kTarget);
         EXPECT_NEAR(agent.remainingDistance(), 12.0f, 1e-3f);
-        for (int i = 0; i < 20; ++i) rt->Frame(kStep);
+        for (int i = 0; i < 20; ++i) rt->Frame(test::kFrameStep);
         const int versionBefore = Nav().version();
 
         Find("table").SetActive(true);  // unlocked
         if (bakeRequested) {
             ASSERT_TRUE(Find("surface").GetComponent<NavMeshSurface>()->BuildNavMesh());
         }
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
         EXPECT_EQ(Nav().version(), versionBefore + 1);
         EXPECT_GT(agent.remainingDistance() + glm::distance(PositionOf("a"), kStart), 12.0f + 1.0f);
 
@@ -253,11 +252,11 @@ TEST_F(NavMeshAgentTest, MovedObstacleCountsFromTheNextRequestedRebuild) {
     EXPECT_NEAR(agent.remainingDistance(), 12.0f, 1e-3f);
 
     Find("table").transform().SetPosition({0, 0, 0});
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_LT(agent.remainingDistance(), 12.0f) << "moving alone does not rebuild";
 
     ASSERT_TRUE(Find("surface").GetComponent<NavMeshSurface>()->BuildNavMesh());
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_GT(agent.remainingDistance() + glm::distance(PositionOf("a"), kStart), 12.0f + 1.0f);
 }
 
@@ -275,7 +274,7 @@ TEST_F(NavMeshAgentTest, UnlockedRoomBecomesWalkable) {
 
     Find("room").SetActive(true);
     agent.SetDestination({0, 0, 10});
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_EQ(agent.pathStatus(), NavPathStatus::Complete);
     ASSERT_GT(RunUntilArrived({&agent}), 0);
     EXPECT_EQ(PositionOf("a"), glm::vec3(0, 0, 10));
@@ -283,7 +282,7 @@ TEST_F(NavMeshAgentTest, UnlockedRoomBecomesWalkable) {
 
 TEST_F(NavMeshAgentTest, AfterALocalRebuildOnlyWalksOverTheRebuiltGroundAreStale) {
     Load({Surface(), Floor("floor", {0, 0, 0}, {40, 30}), Obstacle("table", {12, 0, 0}, {2, 0.8f, 2}, false)});
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     const int before = Nav().version();
     Find("table").SetActive(true);
     Nav().Sync();
@@ -343,7 +342,7 @@ TEST_F(NavMeshAgentTest, DestinationOffTheSurfaceWalksToTheNearestReachablePoint
     // Set down on its seat inside the table with the agent on: it stays, not stepping off.
     NavMeshAgent& seated = AgentOf("seated");
     seated.SetDestination({0, 0, 0.7f});
-    for (int i = 0; i < 30; ++i) rt->Frame(kStep);
+    for (int i = 0; i < 30; ++i) rt->Frame(test::kFrameStep);
     EXPECT_EQ(PositionOf("seated"), glm::vec3(0, 0, 0.7f));
     EXPECT_EQ(seated.velocity(), glm::vec3(0.0f));
 }
@@ -361,11 +360,11 @@ TEST_F(NavMeshAgentTest, StandsStillWhileTimeStandsStill) {
     Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), Agent("a", kStart)});
     NavMeshAgent& agent = AgentOf("a");
     agent.SetDestination(kTarget);
-    for (int i = 0; i < 20; ++i) rt->Frame(kStep);
+    for (int i = 0; i < 20; ++i) rt->Frame(test::kFrameStep);
     const glm::vec3 at = PositionOf("a");
     const glm::vec3 velocity = agent.velocity();
     rt->time().SetTimeScale(0.0f);
-    for (int i = 0; i < 20; ++i) rt->Frame(kStep);
+    for (int i = 0; i < 20; ++i) rt->Frame(test::kFrameStep);
     EXPECT_EQ(PositionOf("a"), at);
     EXPECT_EQ(agent.velocity(), velocity);
     rt->time().SetTimeScale(1.0f);
@@ -379,7 +378,7 @@ TEST_F(NavMeshAgentTest, SurfaceBuiltFromACreatedHookHoldsTheSceneAndIsNotBuiltT
                  json::array({{{"type", "BuildsInAwake"}, {"fields", {{"surface", "@surface"}}}}})),
           Surface(), Floor("floor", {0, 0, 0}, {20, 30}), Obstacle("wall", {0, 0, 0}, wall.size),
           Agent("a", kStart)});
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_EQ(Nav().buildAttempts(), 1);
     NavMeshAgent& agent = AgentOf("a");
     agent.SetDestination(kTarget);

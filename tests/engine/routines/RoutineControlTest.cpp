@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class RoutineControl : public ::testing::Test {
 protected:
@@ -22,7 +21,7 @@ protected:
         host = obj->AddComponent<Behaviour>();
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) rt.Frame(kStep);
+        for (int i = 0; i < n; ++i) rt.Frame(test::kFrameStep);
     }
     int64_t frame() { return rt.time().frameCount; }
 

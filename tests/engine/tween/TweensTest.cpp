@@ -12,11 +12,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tweens.h"
 #include "engine/widgets/Widgets.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class TweensTest : public ::testing::Test {
 protected:
@@ -25,7 +24,7 @@ protected:
         obj = &rt.activeScene()->CreateObject("o");
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) rt.Frame(kStep);
+        for (int i = 0; i < n; ++i) rt.Frame(test::kFrameStep);
     }
     Tweens& tweens() { return rt.tweens(); }
 
@@ -404,7 +403,7 @@ TEST(TweensLifetime, AThrowingCallbackIsLoggedAndTheRestCarryOn) {
     int calls = 0;
     rt.tweens().DelayedCall(0.0f, [] { throw std::runtime_error("boom"); });
     rt.tweens().DelayedCall(0.0f, [&] { ++calls; });
-    rt.Frame(kStep);
+    rt.Frame(test::kFrameStep);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(rt.tweens().ActiveCount(), 0u);
     EXPECT_TRUE(capture->Contains("boom"));

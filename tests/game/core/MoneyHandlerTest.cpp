@@ -49,7 +49,7 @@ private:
     }
 };
 
-void RegisterTestTypes(TypeRegistry& r) {
+void RegisterMoneyTestTypes(TypeRegistry& r) {
     RegisterGameTypes(r);
     r.Behaviour<MoneyRecorder>("MoneyRecorder");
 }
@@ -73,7 +73,7 @@ struct GameRun {
         RuntimeOptions options;
         options.prefs = std::move(store);
         options.developerMode = developerMode;
-        options.registerTypes = RegisterTestTypes;
+        options.registerTypes = RegisterMoneyTestTypes;
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
         ok = rt->LoadSceneFromJson(WalletScene(startingAmount), "wallet.json", nullptr, number);

@@ -12,8 +12,8 @@
 namespace fizz {
 namespace {
 
-struct Listener {
-    Listener(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
+struct SubscriptionListener {
+    SubscriptionListener(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
     std::string name;
     std::vector<std::string>* log;
     Subscriptions subscriptions;
@@ -25,12 +25,12 @@ TEST(Subscriptions, ClearAndDestructionEndEveryOneOfThemAndOnlyThem) {
     std::vector<std::string> log;
     CallbackList<> a;
     CallbackList<int> b;
-    Listener stays{"stays", &log};
-    a.Subscribe(&stays, &Listener::Hit);
+    SubscriptionListener stays{"stays", &log};
+    a.Subscribe(&stays, &SubscriptionListener::Hit);
     {
-        Listener l{"L", &log};
-        l.subscriptions.Add(a, &l, &Listener::Hit);
-        l.subscriptions.Add(b, &l, &Listener::HitWith);
+        SubscriptionListener l{"L", &log};
+        l.subscriptions.Add(a, &l, &SubscriptionListener::Hit);
+        l.subscriptions.Add(b, &l, &SubscriptionListener::HitWith);
         l.subscriptions.Add(a, Handler<>::Make(&l, 7, [&log] { log.push_back("free"); }));
         a.Raise();
         b.Raise(3);
@@ -43,7 +43,7 @@ TEST(Subscriptions, ClearAndDestructionEndEveryOneOfThemAndOnlyThem) {
         l.subscriptions.Clear();  // twice is harmless
 
         // Subscribing again after a clear works as the first time; destruction ends these.
-        l.subscriptions.Add(b, &l, &Listener::HitWith);
+        l.subscriptions.Add(b, &l, &SubscriptionListener::HitWith);
         EXPECT_EQ(b.Count(), 1u);
     }
     EXPECT_EQ(a.Count(), 1u);
@@ -56,9 +56,9 @@ TEST(Subscriptions, ClearAndDestructionEndEveryOneOfThemAndOnlyThem) {
 TEST(Subscriptions, EndsTheEntryItMadeNotAnEqualOneMadeByHand) {
     std::vector<std::string> log;
     CallbackList<> list;
-    Listener l{"L", &log};
-    l.subscriptions.Add(list, &l, &Listener::Hit);
-    list.Subscribe(&l, &Listener::Hit);  // a duplicate, by hand
+    SubscriptionListener l{"L", &log};
+    l.subscriptions.Add(list, &l, &SubscriptionListener::Hit);
+    list.Subscribe(&l, &SubscriptionListener::Hit);  // a duplicate, by hand
     l.subscriptions.Clear();
     EXPECT_EQ(list.Count(), 1u);
     list.Raise();
@@ -67,10 +67,10 @@ TEST(Subscriptions, EndsTheEntryItMadeNotAnEqualOneMadeByHand) {
 
 TEST(Subscriptions, AListGoneFirstIsSkipped) {
     std::vector<std::string> log;
-    Listener l{"L", &log};
+    SubscriptionListener l{"L", &log};
     {
         CallbackList<> shortLived;
-        l.subscriptions.Add(shortLived, &l, &Listener::Hit);
+        l.subscriptions.Add(shortLived, &l, &SubscriptionListener::Hit);
     }
     l.subscriptions.Clear();
     EXPECT_TRUE(l.subscriptions.Empty());
@@ -83,13 +83,13 @@ TEST(Subscriptions, AListGoneFirstIsSkipped) {
 TEST(Subscriptions, EndingDuringARaiseKeepsThatRaisesSnapshot) {
     std::vector<std::string> log;
     CallbackList<> list;
-    Listener first{"first", &log}, second{"second", &log};
+    SubscriptionListener first{"first", &log}, second{"second", &log};
     bool nested = false;
     first.subscriptions.Add(list, Handler<>::Make(&first, 1, [&] {
         log.push_back("first");
         first.subscriptions.Clear();
         second.subscriptions.Clear();
-        second.subscriptions.Add(list, &second, &Listener::Hit);
+        second.subscriptions.Add(list, &second, &SubscriptionListener::Hit);
         if (!nested) {
             nested = true;
             log.push_back("nested:");
@@ -97,7 +97,7 @@ TEST(Subscriptions, EndingDuringARaiseKeepsThatRaisesSnapshot) {
             log.push_back(":nested");
         }
     }));
-    second.subscriptions.Add(list, &second, &Listener::Hit);
+    second.subscriptions.Add(list, &second, &SubscriptionListener::Hit);
     list.Raise();
     EXPECT_EQ(log, (std::vector<std::string>{"first", "nested:", "second", ":nested", "second"}));
     EXPECT_EQ(list.Count(), 1u);

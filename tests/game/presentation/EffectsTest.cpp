@@ -25,8 +25,6 @@ namespace fizz {
 namespace {
 
 using nlohmann::json;
-constexpr float kStep = 1.0f / 60.0f;
-
 
 json EffectsScene(bool haptics, json registerFields) {
     return json::parse(R"({
@@ -67,7 +65,7 @@ class EffectsTest : public ::testing::Test {
 protected:
     void Load(bool haptics = true, json registerFields = json::object()) {
         LoadScene(EffectsScene(haptics, std::move(registerFields)));
-        rt->Frame(kStep);  // the wallet's start-up raises its own collection
+        rt->Frame(test::kFrameStep);  // the wallet's start-up raises its own collection
         Register().Play("Idle");
         startsBefore = Source().startSerial();
     }
@@ -208,7 +206,7 @@ TEST_F(EffectsTest, TheYKeyReplaysTheRegisterAndADisabledRegisterIgnoresMoney) {
         Object("register").GetComponent<CashRegisterAnimController>()->SetEnabled(c.enabled);
         if (c.key != Key::None) rt->input().FeedKey(c.key, true);
         if (c.collect) MoneyHandler::Instance()->MoneyCollected(10);
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
         EXPECT_EQ(Register().IsInState("Cash"), c.plays);
     }
 }
@@ -218,7 +216,7 @@ TEST_F(EffectsTest, WithoutItsAudioSourceOrAnimatorTheEffectsSaySoAndStayQuiet) 
     scene["objects"][3]["behaviours"].erase(0);
     scene["objects"][6]["behaviours"].erase(0);
     LoadScene(scene);
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     Sounds().PlayClickSound();
     EventManager::Instance()->MoneyCollected();
     EXPECT_TRUE(console->Contains("SoundEffectPlayer on \"Object\": no AudioSource"));

@@ -26,7 +26,6 @@ namespace fizz {
 namespace {
 
 using nlohmann::json;
-constexpr float kStep = 1.0f / 60.0f;
 const glm::vec2 kOnMarker{270.0f, 480.0f};  // the camera looks at the marker through the screen's centre
 const glm::vec2 kOnSky{10.0f, 10.0f};
 
@@ -130,7 +129,7 @@ protected:
         rt = std::make_unique<Runtime>(options);
         ASSERT_TRUE(rt->LoadGameConfig());
         ASSERT_TRUE(test::LoadScene(*rt, PanelScene(money), "panel", 1));
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
         ui = InGameUIHandler::Instance();
     }
 
@@ -310,13 +309,13 @@ TEST_F(PanelTest, ATapOutsideThePanelLayerClosesBothPanelsBeforeTheObjectHearsOf
     ui->ShowDataUI(Track(1, 0, 10.0f), Obj("floor")->transform());
     Marker("otherMarker").OnClick();
     rt->input().FeedMouseButton(0, true, kOnSky);
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_TRUE(Obj("panel")->activeSelf());
     EXPECT_EQ(Obj("unlockPanel")->transform().position(), Obj("otherMarker")->transform().position());
     rt->input().FeedMouseButton(0, false, kOnSky);
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     rt->input().FeedMouseButton(0, true, kOnMarker);
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_FALSE(Obj("panel")->activeSelf());
     EXPECT_EQ(Obj("unlockPanel")->transform().position(), Obj("marker")->transform().position());
     EXPECT_EQ(Text("unlockPrice"), "50");
@@ -327,7 +326,7 @@ TEST_F(PanelTest, OpeningAPanelScalesItInFromNothing) {
     ui->ShowDataUI(Track(1, 0, 10.0f), Obj("marker")->transform());
     Transform& t = Obj("panel")->transform();
     EXPECT_EQ(t.localScale(), glm::vec3(0.0f));
-    for (int i = 0; i < 7; ++i) rt->Frame(kStep);  // just past 0.1 s
+    for (int i = 0; i < 7; ++i) rt->Frame(test::kFrameStep);  // just past 0.1 s
     EXPECT_EQ(t.localScale(), glm::vec3(1.0f));
 }
 

@@ -18,7 +18,6 @@ namespace fizz {
 namespace {
 
 using nlohmann::json;
-constexpr float kStep = 1.0f / 60.0f;
 // The camera sits on the z axis looking along +z; the screen's centre looks at the box.
 const glm::vec2 kOnBox{270.0f, 480.0f};
 const glm::vec2 kOnSky{10.0f, 10.0f};
@@ -62,7 +61,7 @@ protected:
         handler = test::Find<InputHandler>(*rt, "ui");
         handler->onClickObj.Subscribe(
             Handler<GameObject*>::Make(this, 0, [this](GameObject* o) { tapped.push_back(o); }));
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
     }
     GameObject* Lid() { return rt->activeScene()->FindByFileId("lid"); }
 
@@ -101,7 +100,7 @@ TEST_F(InputTest, TouchAndMouseAreTwoSourcesAndOnlyAFirstTouchInItsFirstFrameTap
         Lid()->layer = c.layer;
         if (c.touch) rt->input().FeedTouch({0, c.phase, c.where});
         if (c.mouseDown) rt->input().FeedMouseButton(0, true, c.where);
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
         ASSERT_EQ(tapped.size(), c.reports);
         for (GameObject* o : tapped) EXPECT_EQ(o, Lid());  // the collider's own object
     }
@@ -110,22 +109,22 @@ TEST_F(InputTest, TouchAndMouseAreTwoSourcesAndOnlyAFirstTouchInItsFirstFrameTap
 TEST_F(InputTest, AHeldFingerTapsOnceAndASecondFingerNever) {
     Load();
     rt->input().FeedTouch({7, TouchPhase::Began, kOnSky});
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     for (int frame = 0; frame < 30; ++frame) {
         rt->input().FeedTouch({7, TouchPhase::Stationary, kOnSky});
         rt->input().FeedTouch({8, frame == 0 ? TouchPhase::Began : TouchPhase::Stationary, kOnBox});
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
     }
     EXPECT_TRUE(tapped.empty());
     rt->input().FeedTouch({7, TouchPhase::Ended, kOnSky});
     rt->input().FeedTouch({8, TouchPhase::Ended, kOnBox});
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
 
     rt->input().FeedTouch({9, TouchPhase::Began, kOnBox});
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     for (int frame = 0; frame < 30; ++frame) {
         rt->input().FeedTouch({9, TouchPhase::Stationary, kOnBox});
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
     }
     EXPECT_EQ(tapped.size(), 1u);
 }
@@ -136,20 +135,20 @@ TEST_F(InputTest, ASubscriberReachesTheTappedObjectsClickable) {
         if (auto* clickable = o->GetComponent<IClickable>()) clickable->OnClick();
     }));
     rt->input().FeedMouseButton(0, true, kOnBox);
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_EQ(Lid()->GetComponent<TapTarget>()->clicks, 1);
 }
 
 TEST_F(InputTest, NoSubscriberOrNoCameraMeansATapReachesNobody) {
     Load(false);
     rt->input().FeedMouseButton(0, true, kOnBox);
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_TRUE(tapped.empty());
 
     Load();
     handler->onClickObj.Clear();
     rt->input().FeedTouch({0, TouchPhase::Began, kOnBox});
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_TRUE(tapped.empty());
 }
 

@@ -19,8 +19,6 @@ namespace fizz {
 namespace {
 
 using nlohmann::json;
-constexpr float kStep = 1.0f / 60.0f;
-
 
 json ManagerFields() {
     return {{"unlockParticleTemplate", "template:unlock"},
@@ -29,7 +27,7 @@ json ManagerFields() {
             {"moneyEffectParent", "@texts"}};
 }
 
-json Scene(json managerFields) {
+json ParticleScene(json managerFields) {
     json scene = json::parse(R"({
       "templates": {
         "unlock": {"name": "unlock", "behaviours": [{"type": "ParticleEffect", "fields": {"duration": 1.5}}]},
@@ -59,8 +57,8 @@ protected:
         options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
-        ASSERT_TRUE(test::LoadScene(*rt, Scene(std::move(managerFields)), "particles"));
-        rt->Frame(kStep);
+        ASSERT_TRUE(test::LoadScene(*rt, ParticleScene(std::move(managerFields)), "particles"));
+        rt->Frame(test::kFrameStep);
     }
     ParticleManager& Manager() { return *ParticleManager::Instance(); }
     Transform& At(const char* id) { return rt->activeScene()->FindByFileId(id)->transform(); }
@@ -68,7 +66,7 @@ protected:
         EventManager::Instance()->MoneyCollected(&At(where), amount);
     }
     void Run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60.0f + 0.5f); i < n; ++i) rt->Frame(kStep);
+        for (int i = 0, n = static_cast<int>(seconds * 60.0f + 0.5f); i < n; ++i) rt->Frame(test::kFrameStep);
     }
     OpacityGroup& Text(size_t i) { return *Manager().moneyEffectPool.at(i).get(); }
     Label& TextLabel(size_t i) { return *Text(i).gameObject().GetComponentInChildren<Label>(true); }
@@ -157,7 +155,7 @@ TEST_F(ParticleManagerTest, ATextTakenBackWhileItsOldFadeRunsStartsFromFullOpaci
     ASSERT_FALSE(Text(0).gameObject().activeSelf());
     Collect("counter", 30);
     ASSERT_TRUE(Text(0).gameObject().activeSelf());
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_GT(Text(0).alpha, 0.95f);
     Run(1.0f);
     EXPECT_EQ(Text(0).alpha, 0.0f);
@@ -240,7 +238,7 @@ TEST_F(ParticleManagerTest, TemplatesThatCannotServeLeaveTheirEffectOutAndSaySoO
         }
         EXPECT_EQ(console->lines.size(), 1u);
         EXPECT_TRUE(console->Contains(c.line));
-        rt->Frame(kStep);  // the refused copies are gone
+        rt->Frame(test::kFrameStep);  // the refused copies are gone
         EXPECT_EQ(m.transform().childCount(),
                   static_cast<int>(m.poolUnlockParticle.size() + m.poolCoinParticle.size()));
         EXPECT_EQ(At("texts").childCount(), static_cast<int>(m.moneyEffectPool.size()));

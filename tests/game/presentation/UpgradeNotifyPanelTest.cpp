@@ -17,8 +17,6 @@ namespace fizz {
 namespace {
 
 using nlohmann::json;
-constexpr float kStep = 1.0f / 60.0f;
-
 
 json NoticePanel(const std::string& id) {
     return {{"id", id},
@@ -44,9 +42,9 @@ protected:
         ASSERT_TRUE(test::LoadScene(*rt, scene, "notices", 1));
     }
     void Until(float seconds) {
-        while (clock + kStep * 0.5f < seconds) {
-            rt->Frame(kStep);
-            clock += kStep;
+        while (clock + test::kFrameStep * 0.5f < seconds) {
+            rt->Frame(test::kFrameStep);
+            clock += test::kFrameStep;
         }
     }
     GameObject& Panel(int i) { return *rt->activeScene()->FindByFileId("n" + std::to_string(i)); }

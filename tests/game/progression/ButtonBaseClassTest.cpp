@@ -27,11 +27,10 @@ namespace fizz {
 namespace {
 
 using nlohmann::json;
-constexpr float kStep = 1.0f / 60.0f;
 
 class FixtureTable final : public ProcessableBaseClass {};
 
-void RegisterTypes(TypeRegistry& r) {
+void RegisterButtonTestTypes(TypeRegistry& r) {
     RegisterGameTypes(r);
     r.Behaviour<FixtureTable>("FixtureTable").Inherits<ProcessableBaseClass>();
 }
@@ -78,18 +77,18 @@ protected:
         rt.reset();
         prefs = std::make_shared<MemoryPrefsStore>();
         RuntimeOptions options;
-        options.registerTypes = RegisterTypes;
+        options.registerTypes = RegisterButtonTestTypes;
         options.prefs = prefs;
         rt = std::make_unique<Runtime>(options);
         ASSERT_TRUE(test::LoadScene(*rt, scene, "controllers", 1));
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
     }
     GameObject* Obj(const std::string& id) { return rt->activeScene()->FindByFileId(id); }
     ButtonBaseClass* Ctl(const std::string& id) { return Obj(id)->GetComponent<ButtonBaseClass>(); }
     EventManager& Bus() { return *EventManager::Instance(); }
     MoneyHandler& Wallet() { return *MoneyHandler::Instance(); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) rt->Frame(kStep);
+        for (int i = 0; i < n; ++i) rt->Frame(test::kFrameStep);
     }
 
     std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
@@ -241,7 +240,7 @@ TEST_F(ControllerTest, EachControllerBuildsItsTrackUnderItsPrefixAtItsMoment) {
         AddArrow(scene, "c");
         scene["objects"].push_back(Controller(c.type, "c", "Cola", {{"processables", {"@table"}}}));
         RuntimeOptions options;
-        options.registerTypes = RegisterTypes;
+        options.registerTypes = RegisterButtonTestTypes;
         options.prefs = std::make_shared<MemoryPrefsStore>();
         rt = std::make_unique<Runtime>(options);
         // Every object is created and enabled, none started yet.

@@ -28,11 +28,11 @@
 #include "game/simulation/FriesTableProcessor.h"
 #include "game/simulation/RandomCustomerCaller.h"
 #include "game/simulation/WorkerAIManager.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr int kFrames = 10 * 60 * 60;  // ten minutes
 constexpr int kPoolSize = 100;
 
@@ -43,7 +43,8 @@ protected:
 
     // The first broken rule, with the game time it broke at; the run stops there.
     void Fault(const std::string& what) {
-        if (fault.empty()) fault = "at " + std::to_string(static_cast<double>(frame) * kStep) + " s: " + what;
+        if (fault.empty())
+            fault = "at " + std::to_string(static_cast<double>(frame) * test::kFrameStep) + " s: " + what;
     }
 
     // Subscribed before the scene starts, so the starting amount is seen too.
@@ -226,7 +227,7 @@ TEST_F(FirstRestaurantTest, TenMinutesOfPlayKeepEveryRuleAndServeEveryTableKind)
 
     Autoplay player;
     for (frame = 1; frame <= kFrames && fault.empty(); ++frame) {
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
         player.Frame(*rt);
         if (wallet->Money() != seenBalance) Fault("the balance changed without an announcement");
         if (pendingChange != 0)

@@ -15,11 +15,11 @@
 #include "game/core/PlayStats.h"
 #include "game/progression/UnlockerBaseClass.h"
 #include "game/progression/UnlockerHandler.h"
+#include "tests/support/SceneFixture.h"
 
 namespace fizz {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr int kBoundSeconds = 10 * 60;
 
 class FirstRestaurantUnlockTest : public ::testing::Test {
@@ -36,7 +36,7 @@ protected:
         rt = std::make_unique<Runtime>(options);
         ASSERT_TRUE(rt->LoadGameConfig());
         ASSERT_TRUE(rt->LoadScene(1));
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
     }
     UnlockerHandler& Handler() { return *rt->activeScene()->FindObjectOfType<UnlockerHandler>(); }
     std::map<std::string, int> States() {
@@ -58,7 +58,7 @@ TEST_F(FirstRestaurantUnlockTest, TheBotOpensTheFirstTablesAndAWorkerAndARestart
         return State("R1FriesTable1") == 1 && State("R1ColaTable1") == 1 && State("R1Worker2") == 1;
     };
     for (; frame < kBoundSeconds * 60 && !reached(); ++frame) {
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
         player.Frame(*rt);
     }
     ASSERT_TRUE(reached()) << "after " << kBoundSeconds << " s the bot had not opened the first fries and cola "
@@ -80,7 +80,7 @@ TEST_F(FirstRestaurantUnlockTest, TheBotOpensTheFirstTablesAndAWorkerAndARestart
     // Played on: nothing unlocked before is bought or opened again.
     Autoplay again;
     for (int f = 0; f < 120 * 60; ++f) {
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
         again.Frame(*rt);
     }
     for (const auto& [key, seconds] : rt->activeScene()->Service<PlayStats>().unlockTimes)

@@ -20,7 +20,6 @@ namespace fizz {
 namespace {
 
 using nlohmann::json;
-constexpr float kStep = 1.0f / 60.0f;
 
 // Counts the level preparations it hears while enabled.
 class PrepareProbe : public Behaviour {
@@ -83,7 +82,7 @@ protected:
         return test::Find<PrepareProbe>(*rt, id)->heard;
     }
     void Run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60.0f + 0.5f); i < n; ++i) rt->Frame(kStep);
+        for (int i = 0, n = static_cast<int>(seconds * 60.0f + 0.5f); i < n; ++i) rt->Frame(test::kFrameStep);
     }
 
     std::shared_ptr<MemoryPrefsStore> prefs = std::make_shared<MemoryPrefsStore>();
@@ -95,7 +94,7 @@ protected:
 TEST_F(GameManagerTest, RebuildsNavigationWhenCreatedAndOnEveryBakeWhileEnabled) {
     Load({{"surface", "@nav"}});
     EXPECT_EQ(NavBuilds(), 1);
-    rt->Frame(kStep);  // the surface's own start finds it built and leaves it
+    rt->Frame(test::kFrameStep);  // the surface's own start finds it built and leaves it
     EXPECT_EQ(NavBuilds(), 1);
     Bus().Bake();
     Bus().Bake();
@@ -147,7 +146,7 @@ TEST_F(GameManagerTest, SocialPlatformStartUp) {
         if (!c.upBeforeStart) {
             Social().initialized = c.upWhenInitDone;
             rt->activeScene()->FindByFileId("gm")->Destroy();  // the completion may outlive the manager
-            rt->Frame(kStep);
+            rt->Frame(test::kFrameStep);
             Social().initCompleteHandlers[0]();
             Social().gameShownHandlers[0](false);
         }

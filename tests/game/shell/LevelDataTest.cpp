@@ -19,7 +19,6 @@ namespace fizz {
 namespace {
 
 using nlohmann::json;
-constexpr float kStep = 1.0f / 60.0f;
 
 // Remembers the order in which keys were written.
 class KeyOrderStore final : public PrefsStore {
@@ -49,7 +48,7 @@ protected:
         label = test::Find<Label>(*rt, "label");
     }
     void Run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60.0f + 0.5f); i < n; ++i) rt->Frame(kStep);
+        for (int i = 0, n = static_cast<int>(seconds * 60.0f + 0.5f); i < n; ++i) rt->Frame(test::kFrameStep);
     }
 
     std::shared_ptr<KeyOrderStore> prefs = std::make_shared<KeyOrderStore>();

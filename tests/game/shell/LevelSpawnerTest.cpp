@@ -20,8 +20,6 @@ namespace fizz {
 namespace {
 
 using nlohmann::json;
-constexpr float kStep = 1.0f / 60.0f;
-
 
 const glm::vec4 kColors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
 
@@ -93,7 +91,7 @@ TEST_F(LevelSpawnerTest, TheSecondOfTheTwoStartPreparationsPicksTheThemeThePlaye
 
 TEST_F(LevelSpawnerTest, EveryPreparationDestroysTheCleanUpParentsDirectChildren) {
     Load(ThemeFields(1, 1));
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_TRUE(Gone("left1"));
     EXPECT_TRUE(Gone("deep"));
     EXPECT_TRUE(Gone("left2"));  // inactive ones too
@@ -102,7 +100,7 @@ TEST_F(LevelSpawnerTest, EveryPreparationDestroysTheCleanUpParentsDirectChildren
     Active().CreateObject("later", &Active().FindByFileId("garbage")->transform());
     EventManager::Instance()->PrepareLevel();
     EXPECT_EQ(Active().FindByFileId("garbage")->transform().childCount(), 1);  // destroyed at the frame's end
-    rt->Frame(kStep);
+    rt->Frame(test::kFrameStep);
     EXPECT_EQ(Active().FindByFileId("garbage")->transform().childCount(), 0);
 }
 
@@ -123,7 +121,7 @@ TEST_F(LevelSpawnerTest, UnusableThemeListsKeepTheScenesColoursAndSaySoOnce) {
         for (const std::string& line : console->lines)
             lines += line.find("LevelSpawner") != std::string::npos;
         EXPECT_EQ(lines, 1);
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
         EXPECT_TRUE(Gone("left1"));  // the clean-up still happens
     }
 }

@@ -46,7 +46,7 @@ TEST_F(BurgerTableTest, ACustomerEatsAloneAndTheTableStaysDirtyUntilAWorkerHasCl
     EXPECT_EQ(table->GetState(), ProcessableStates::OnCustomerUpdate);
     EXPECT_TRUE(Shown("t-burger"));
     EXPECT_TRUE(Part<ParticleEffect>("t-eat").isPlaying());
-    Run(2.0f + kStep);
+    Run(2.0f + test::kFrameStep);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(table->GetState(), ProcessableStates::WaitingWorkerState);
     EXPECT_FALSE(Shown("t-burger"));
@@ -74,7 +74,7 @@ TEST_F(BurgerTableTest, ACustomerEatsAloneAndTheTableStaysDirtyUntilAWorkerHasCl
     EXPECT_TRUE(Part<ParticleEffect>("t-clean").isPlaying());
     Run(0.5f);
     EXPECT_NE(table->GetState(), ProcessableStates::WaitingCustomerState);
-    Run(0.5f + kStep);
+    Run(0.5f + test::kFrameStep);
     EXPECT_EQ(completions, 2);
     EXPECT_EQ(table->GetState(), ProcessableStates::WaitingCustomerState);
     EXPECT_EQ(Stats().cleanings, 1);
@@ -90,7 +90,7 @@ TEST_F(BurgerTableTest, EachDirtyPushIsDrawnAnewFromWhereTheChairStandsAndTurnsF
     glm::vec3 expected = start;
     for (int round = 0; round < 2; ++round) {
         table->OnCustomerArrives();  // a second customer without cleaning between
-        Run(2.0f + kStep);
+        Run(2.0f + test::kFrameStep);
         const float x = draws.Range(-0.4f, 0.4f);
         const float z = draws.Range(-0.4f, 0.4f);
         const float yaw = draws.Range(-45.0f, 45.0f);

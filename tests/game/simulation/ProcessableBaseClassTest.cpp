@@ -29,18 +29,18 @@ public:
     }
 };
 
-void RegisterWithStation(TypeRegistry& r) {
+void RegisterProcessableTestTypes(TypeRegistry& r) {
     RegisterGameTypes(r);
     r.Behaviour<FreeingStation>("FreeingStation").Inherits<ProcessableBaseClass>();
 }
 
-constexpr float kStep = 0.25f;  // exact in binary, so durations land on whole frames
+constexpr float kQuarterStep = 0.25f;  // exact in binary, so durations land on whole frames
 
 class StationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RuntimeOptions options;
-        options.registerTypes = RegisterWithStation;
+        options.registerTypes = RegisterProcessableTestTypes;
         options.prefs = prefs;
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
@@ -73,7 +73,7 @@ protected:
         station->InitializeData(track);
     }
     void Run(int frames) {
-        for (int i = 0; i < frames; ++i) rt->Frame(kStep);
+        for (int i = 0; i < frames; ++i) rt->Frame(kQuarterStep);
     }
     int64_t Money() { return MoneyHandler::Instance()->Money(); }
 

@@ -51,7 +51,7 @@ TEST_F(StationKindTest, FriesAndColaTablesWaitForAWorkerEvenWhenTheyNeedNone) {
             EXPECT_TRUE(Part<ParticleEffect>("t-eat").isPlaying());
             Run(0.5f);
             EXPECT_EQ(completions, 0);  // the work time counts, not the customer time
-            Run(0.5f + kStep);
+            Run(0.5f + test::kFrameStep);
             EXPECT_EQ(completions, 1);
             EXPECT_EQ(table.GetState(), ProcessableStates::WaitingCustomerState);
             EXPECT_FALSE(Find("t-prop").activeSelf());

@@ -43,14 +43,14 @@ TEST_F(WorkerTest, TwoIdleWorkersAndOneWaitingStationTheFirstTakesItWorksAndRetu
     EXPECT_EQ(w1.decisionState.waitPos.get(), Spot(0));
     EXPECT_EQ(w2.decisionState.waitPos.get(), nullptr);
 
-    Run(kStep);  // the worker updated first takes the station and reserves it at once
+    Run(test::kFrameStep);  // the worker updated first takes the station and reserves it at once
     EXPECT_TRUE(Going(w1));
     EXPECT_EQ(w1.currentProcessable.get(), &table);
     EXPECT_EQ(table.GetState(), ProcessableStates::OnTheWayState);
     EXPECT_TRUE(Idle(w2));
-    Run(kStep);
+    Run(test::kFrameStep);
     EXPECT_EQ(Part<Label>("w1-label").text, "WorkerAIGoingProcessable");
-    Run(kStep);  // its agent sets off the frame after it is given the station's spot
+    Run(test::kFrameStep);  // its agent sets off the frame after it is given the station's spot
     EXPECT_TRUE(Part<Animator>("w1").GetBool("isRunning"));
 
     bool w2LeftIdleness = false;
@@ -70,7 +70,7 @@ TEST_F(WorkerTest, TwoIdleWorkersAndOneWaitingStationTheFirstTakesItWorksAndRetu
         w2StaysIdle();
         return Idle(w1);
     });
-    EXPECT_NEAR(workSeconds, 1.0f, 2 * kStep);
+    EXPECT_NEAR(workSeconds, 1.0f, 2 * test::kFrameStep);
     EXPECT_EQ(table.GetState(), ProcessableStates::WaitingCustomerState);
     EXPECT_EQ(Stats().cleanings, 1);
     EXPECT_FALSE(Part<Animator>("w1").GetBool("isCleaning"));
@@ -81,7 +81,7 @@ TEST_F(WorkerTest, TwoIdleWorkersAndOneWaitingStationTheFirstTakesItWorksAndRetu
               }),
               0.0f);
 
-    Run(kStep);
+    Run(test::kFrameStep);
     EXPECT_FALSE(Part<Animator>("w1").GetBool("isRunning"));
     EXPECT_EQ(Part<Label>("w1-label").text, "WorkerAIDecisionState");
 
@@ -99,7 +99,7 @@ TEST_F(WorkerTest, TakesTheFirstWaitingStationOfTheRegistryHoweverFarAndWhatever
     objects.push_back(BurgerTable("near", {-3, 0, 0}, "WaitingWorkerState"));
     Start(objects);
     GiveTrack({"far", "near"}, 1.0f, 1.0f);
-    Run(kStep);
+    Run(test::kFrameStep);
     EXPECT_EQ(WorkerOf("w").currentProcessable.get(), &Station("far"));
     EXPECT_EQ(Station("near").GetState(), ProcessableStates::WaitingWorkerState);
 }
@@ -123,7 +123,7 @@ TEST_F(WorkerTest, NoStationIsEverChosenByTwoWorkersAtOnce) {
             if (Station(t).GetState() == ProcessableStates::WaitingCustomerState)
                 Station(t).OnCustomerArrives();
         }
-        rt->Frame(kStep);
+        rt->Frame(test::kFrameStep);
         std::map<const ProcessableBaseClass*, int> takers;
         for (const std::string& id : workers) {
             WorkerAIManager& w = WorkerOf(id);
@@ -146,15 +146,15 @@ TEST_F(WorkerTest, SleepEffectStartsOneStillSecondAfterReachingTheSpotAndReplays
     objects.push_back(Worker("w", {0, 0, -5}, 0.5f));
     Start(objects);
     ParticleEffect& sleep = Part<ParticleEffect>("w-sleep");
-    Run(kStep);
+    Run(test::kFrameStep);
     EXPECT_TRUE(sleep.gameObject().activeSelf());  // shown for idleness, not yet playing
     EXPECT_FALSE(sleep.isPlaying());
 
     float arrivedAt = -1.0f, sleptAt = -1.0f;
     bool walked = false, playedWhileWalking = false;
     for (int frame = 2; frame <= 5 * 60; ++frame) {
-        rt->Frame(kStep);
-        const float now = static_cast<float>(frame) * kStep;
+        rt->Frame(test::kFrameStep);
+        const float now = static_cast<float>(frame) * test::kFrameStep;
         const bool still = Still("w");
         walked = walked || !still;
         if (!still) playedWhileWalking = playedWhileWalking || sleep.isPlaying();
@@ -168,7 +168,7 @@ TEST_F(WorkerTest, SleepEffectStartsOneStillSecondAfterReachingTheSpotAndReplays
     ASSERT_GT(arrivedAt, 0.0f);
     ASSERT_GT(sleptAt, 0.0f);
     // The one still frame before the walk began counts too, as standing still does whenever.
-    EXPECT_NEAR(sleptAt - arrivedAt, 1.0f - kStep, 1.5f * kStep);
+    EXPECT_NEAR(sleptAt - arrivedAt, 1.0f - test::kFrameStep, 1.5f * test::kFrameStep);
 }
 
 TEST_F(WorkerTest, AFinishedWorkerTakesTheFirstFreeSpotNotTheOneItHeld) {
@@ -178,11 +178,11 @@ TEST_F(WorkerTest, AFinishedWorkerTakesTheFirstFreeSpotNotTheOneItHeld) {
     Start(objects);
     GiveTrack({"t"}, 0.5f, 0.5f);
     WorkerAIManager& w = WorkerOf("w");
-    Run(kStep);
+    Run(test::kFrameStep);
     EXPECT_EQ(w.decisionState.waitPos.get(), Spot(0));
 
     Station("t").SwitchState(ProcessableStates::WaitingWorkerState);
-    Run(kStep);
+    Run(test::kFrameStep);
     ASSERT_TRUE(Going(w));
     // The spot left behind is free at once; somebody else takes it meanwhile.
     EXPECT_EQ(ScenePositionHandler::Instance()->GetWorkerPosition(&Find("registry")), Spot(0));
@@ -204,7 +204,7 @@ TEST_F(WorkerTest, AWorkerDestroyedMidJobLeavesTheStationsCompletionList) {
     EXPECT_EQ(table.OnProcessComplete.Count(), 1u);
 
     Find("w").Destroy();
-    Run(kStep);
+    Run(test::kFrameStep);
     EXPECT_EQ(table.OnProcessComplete.Count(), 0u);
     Run(1.0f);  // the cleaning still completes, with nobody left to call back
     EXPECT_EQ(table.GetState(), ProcessableStates::WaitingCustomerState);
@@ -224,7 +224,7 @@ TEST_F(WorkerTest, ArrivesOnlyCloserThanOneToTheSpotAtItsOwnHeight) {
         GiveTrack({"t"}, 5.0f, 5.0f);
         Part<NavMeshAgent>("w").SetEnabled(false);  // stands where it is put
         Find("w").transform().SetPosition({c.workerX, 0, 0});
-        Run(4 * kStep);
+        Run(4 * test::kFrameStep);
         WorkerAIManager& w = WorkerOf("w");
         EXPECT_EQ(Working(w), c.arrives) << c.workerX;
         EXPECT_EQ(Station("t").GetState(),
@@ -246,7 +246,7 @@ TEST_F(WorkerTest, AtAFriesTableTheCustomerHearsTheCompletionBeforeTheWorker) {
         GiveTrack({"f"}, 1.0f, 1.0f);
         WorkerAIManager& w = WorkerOf("w");
         ProcessableBaseClass& table = Station("f");
-        Run(kStep);
+        Run(test::kFrameStep);
 
         int paid = 0;
         bool workerStillThere = false;
@@ -286,7 +286,7 @@ TEST_F(WorkerTest, SpeedUpgradeRaisesEveryWorkerAtOnceAndIsKeptPerScene) {
     EXPECT_FLOAT_EQ(prefs->GetFloat("SpeedWorkerAI1"), 11.0f);
 
     Find("w2").Destroy();  // a worker that is gone no longer hears the event
-    Run(kStep);
+    Run(test::kFrameStep);
     EventManager::Instance()->UpgradeWorkerSpeed();
     EXPECT_FLOAT_EQ(Part<NavMeshAgent>("w1").speed, 14.0f);
     EXPECT_FLOAT_EQ(prefs->GetFloat("SpeedWorkerAI1"), 14.0f);

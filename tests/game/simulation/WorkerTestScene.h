@@ -25,8 +25,6 @@ namespace fizz::workertest {
 
 using nlohmann::json;
 
-constexpr float kStep = 1.0f / 60.0f;
-
 inline json Vec(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
 
 inline json Obj(const std::string& id, glm::vec3 position, json behaviours = json::array(),
@@ -164,15 +162,15 @@ protected:
     PlayStats& Stats() { return *PlayStats::Current(); }
 
     void Run(float seconds) {
-        const int frames = static_cast<int>(seconds / kStep + 0.5f);
-        for (int i = 0; i < frames; ++i) rt->Frame(kStep);
+        const int frames = static_cast<int>(seconds / test::kFrameStep + 0.5f);
+        for (int i = 0; i < frames; ++i) rt->Frame(test::kFrameStep);
     }
     // Frames until `done` holds (checked after each); the seconds it took, or -1 at the limit.
     template <class F>
     float RunUntil(F done, float limitSeconds = 20.0f) {
-        for (int frame = 1; frame <= static_cast<int>(limitSeconds / kStep); ++frame) {
-            rt->Frame(kStep);
-            if (done()) return static_cast<float>(frame) * kStep;
+        for (int frame = 1; frame <= static_cast<int>(limitSeconds / test::kFrameStep); ++frame) {
+            rt->Frame(test::kFrameStep);
+            if (done()) return static_cast<float>(frame) * test::kFrameStep;
         }
         return -1.0f;
     }
