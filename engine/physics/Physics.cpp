@@ -46,13 +46,13 @@ void VisitScene(const Scene* scene, Search& s) {
     for (const GameObject* root : scene->roots()) Visit(root->transform(), s);
 }
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool AllFinite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
 bool Physics::Raycast(Runtime& runtime, const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask) {
     float length = glm::length(ray.direction);
-    if (!Finite(ray.origin) || !Finite(ray.direction) || !(length > 0.0f) || !(maxDistance > 0.0f))
+    if (!AllFinite(ray.origin) || !AllFinite(ray.direction) || !(length > 0.0f) || !(maxDistance > 0.0f))
         return false;
     Search s{Ray(ray.origin, ray.direction), maxDistance, mask, RaycastHit{}, false};
     VisitScene(runtime.activeScene(), s);

@@ -18,7 +18,7 @@ namespace fizz {
 
 namespace {
 
-const char* JsonTypeName(const nlohmann::json& value) {
+const char* KindOfValue(const nlohmann::json& value) {
     if (value.is_string()) return "a string";
     if (value.is_boolean()) return "a boolean";
     if (value.is_null()) return "null";
@@ -48,7 +48,7 @@ double RemoteValueAsDouble(const std::string& key, const nlohmann::json& value, 
         double v = 0.0;
         if (ParseNumber(value.get<std::string>(), v)) return v;
     }
-    console.Log(std::string("remote config: the value of '") + key + "' is " + JsonTypeName(value) +
+    console.Log(std::string("remote config: the value of '") + key + "' is " + KindOfValue(value) +
                 ", not a number; it reads as 0");
     return 0.0;
 }

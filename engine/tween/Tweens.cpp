@@ -16,7 +16,7 @@ namespace fizz {
 namespace {
 
 // Frame times are floats: 60 steps of 1/60 must reach 1 second.
-constexpr double kTimeEpsilon = 1e-6;
+constexpr double kTweenTimeEpsilon = 1e-6;
 
 enum Kind : int {
     kMove,
@@ -322,7 +322,7 @@ void Tweens::Step(Item& item, float delta) {
     double step = delta > 0.0f ? static_cast<double>(delta) : 0.0;
     if (!item.begun) {
         item.delayLeft -= step;
-        if (item.delayLeft > kTimeEpsilon) return;
+        if (item.delayLeft > kTweenTimeEpsilon) return;
         step = std::max(0.0, -item.delayLeft);  // the part of the frame after the delay counts
         Begin(item);
         if (item.state != Item::State::Running || !TargetAlive(item)) {
@@ -331,7 +331,7 @@ void Tweens::Step(Item& item, float delta) {
         }
     }
     item.elapsed += step;
-    if (item.elapsed + kTimeEpsilon >= item.duration) {
+    if (item.elapsed + kTweenTimeEpsilon >= item.duration) {
         Complete(item);
         return;
     }

@@ -9,28 +9,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/services/LocalAdMediation.h"
+#include "apps/client/ui/OverlayQuads.h"
 
 namespace fizz::client {
-namespace {
-
-UiQuad Box(glm::vec2 min, glm::vec2 size, glm::vec4 color, float corner = 0.0f) {
-    UiQuad q;
-    q.min = min;
-    q.size = size;
-    q.color = color;
-    q.cornerRadius = corner;
-    return q;
-}
-
-UiQuad Text(glm::vec2 min, glm::vec2 size, std::string_view text, float fontSize, glm::vec4 color, bool bold = false) {
-    UiQuad q = Box(min, size, color);
-    q.text = text;
-    q.fontSize = fontSize;
-    q.bold = bold;
-    return q;
-}
-
-}  // namespace
 
 void AdOverlay::CloseButton(glm::ivec2 screen, glm::vec2& min, glm::vec2& size) {
     const float side = std::max(44.0f, static_cast<float>(screen.x) * 0.11f);
@@ -50,29 +31,29 @@ void AdOverlay::Build(const LocalAdMediation& ads, glm::ivec2 screen, UiLayers& 
         const float y = banner.position == BannerPosition::TopCenter ? s.y - h : 0.0f;
         const glm::vec4 color{std::clamp(banner.color.r / 255.0f, 0.0f, 1.0f), std::clamp(banner.color.g / 255.0f, 0.0f, 1.0f),
                               std::clamp(banner.color.b / 255.0f, 0.0f, 1.0f), 1.0f};
-        layer.quads.push_back(Box({0, y}, {s.x, h}, color));
-        layer.quads.push_back(Text({0, y}, {s.x, h}, "Advertisement", 20.0f * unit, {0.35f, 0.35f, 0.4f, 1.0f}));
+        layer.quads.push_back(OverlayBox({0, y}, {s.x, h}, color));
+        layer.quads.push_back(OverlayText({0, y}, {s.x, h}, "Advertisement", 20.0f * unit, {0.35f, 0.35f, 0.4f, 1.0f}));
     }
 
     if (const auto shown = ads.OnScreen()) {
         const bool rewarded = shown->format == AdFormat::Rewarded;
-        layer.quads.push_back(Box({0, 0}, s, {0.1f, 0.11f, 0.16f, 0.96f}));
+        layer.quads.push_back(OverlayBox({0, 0}, s, {0.1f, 0.11f, 0.16f, 0.96f}));
         const glm::vec2 card{s.x * 0.8f, s.y * 0.45f};
         const glm::vec2 cardMin = (s - card) * 0.5f;
-        layer.quads.push_back(Box(cardMin, card, rewarded ? glm::vec4(0.98f, 0.75f, 0.18f, 1) : glm::vec4(0.3f, 0.65f, 0.95f, 1), 30.0f * unit));
-        layer.quads.push_back(Text(cardMin + glm::vec2(0, card.y * 0.55f), {card.x, card.y * 0.3f},
+        layer.quads.push_back(OverlayBox(cardMin, card, rewarded ? glm::vec4(0.98f, 0.75f, 0.18f, 1) : glm::vec4(0.3f, 0.65f, 0.95f, 1), 30.0f * unit));
+        layer.quads.push_back(OverlayText(cardMin + glm::vec2(0, card.y * 0.55f), {card.x, card.y * 0.3f},
                                    rewarded ? "Rewarded ad" : "Advertisement", 44.0f * unit, {1, 1, 1, 1}, true));
-        layer.quads.push_back(Text(cardMin + glm::vec2(0, card.y * 0.3f), {card.x, card.y * 0.2f}, "Local test ad",
+        layer.quads.push_back(OverlayText(cardMin + glm::vec2(0, card.y * 0.3f), {card.x, card.y * 0.2f}, "Local test ad",
                                    28.0f * unit, {1, 1, 1, 0.9f}));
         const double left = std::max(0.0, shown->holdSeconds - shown->secondsShown);
         const std::string_view countdown = layers.Keep(rewarded ? fmt::format("Reward in {} s", static_cast<int>(std::ceil(left)))
                                                : fmt::format("Closes in {} s", static_cast<int>(std::ceil(left))));
-        layer.quads.push_back(Text(cardMin + glm::vec2(0, card.y * 0.08f), {card.x, card.y * 0.18f}, countdown, 26.0f * unit,
+        layer.quads.push_back(OverlayText(cardMin + glm::vec2(0, card.y * 0.08f), {card.x, card.y * 0.18f}, countdown, 26.0f * unit,
                                    {1, 1, 1, 0.9f}));
         glm::vec2 closeMin, closeSize;
         CloseButton(screen, closeMin, closeSize);
-        layer.quads.push_back(Box(closeMin, closeSize, {1, 1, 1, 0.9f}, closeSize.x * 0.5f));
-        layer.quads.push_back(Text(closeMin, closeSize, "X", closeSize.y * 0.5f, {0.1f, 0.11f, 0.16f, 1}, true));
+        layer.quads.push_back(OverlayBox(closeMin, closeSize, {1, 1, 1, 0.9f}, closeSize.x * 0.5f));
+        layer.quads.push_back(OverlayText(closeMin, closeSize, "X", closeSize.y * 0.5f, {0.1f, 0.11f, 0.16f, 1}, true));
     }
     if (layer.quads.empty()) layers.RemoveLast();
 }

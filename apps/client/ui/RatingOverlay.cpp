@@ -6,26 +6,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/services/RatingPopup.h"
+#include "apps/client/ui/OverlayQuads.h"
 
 namespace fizz::client {
 namespace {
-
-UiQuad Box(glm::vec2 min, glm::vec2 size, glm::vec4 color, float corner = 0.0f) {
-    UiQuad q;
-    q.min = min;
-    q.size = size;
-    q.color = color;
-    q.cornerRadius = corner;
-    return q;
-}
-
-UiQuad Text(glm::vec2 min, glm::vec2 size, std::string_view text, float fontSize, glm::vec4 color, bool bold) {
-    UiQuad q = Box(min, size, color);
-    q.text = text;
-    q.fontSize = fontSize;
-    q.bold = bold;
-    return q;
-}
 
 bool Inside(glm::vec2 p, glm::vec2 min, glm::vec2 size) {
     const glm::vec2 rel = p - min;
@@ -61,19 +45,19 @@ void RatingOverlay::Build(const LocalRatingPopup& popup, glm::ivec2 screen, UiLa
     layer.transform = glm::ortho(0.0f, s.x, 0.0f, s.y);
     const Card c = CardOf(screen);
     const float u = c.unit;
-    layer.quads.push_back(Box({0, 0}, s, {0.0f, 0.0f, 0.0f, 0.55f}));
-    layer.quads.push_back(Box(c.min, c.size, {1.0f, 0.973f, 0.882f, 1.0f}, 32.0f * u));
-    layer.quads.push_back(Text(c.min + glm::vec2(0, 210.0f * u), {c.size.x, 60.0f * u}, "Enjoying Fizzwright?", 34.0f * u,
+    layer.quads.push_back(OverlayBox({0, 0}, s, {0.0f, 0.0f, 0.0f, 0.55f}));
+    layer.quads.push_back(OverlayBox(c.min, c.size, {1.0f, 0.973f, 0.882f, 1.0f}, 32.0f * u));
+    layer.quads.push_back(OverlayText(c.min + glm::vec2(0, 210.0f * u), {c.size.x, 60.0f * u}, "Enjoying Fizzwright?", 34.0f * u,
                                {0.306f, 0.204f, 0.18f, 1.0f}, true));
-    layer.quads.push_back(Text(c.min + glm::vec2(0, 150.0f * u), {c.size.x, 50.0f * u}, "\u2605\u2605\u2605\u2605\u2605",
+    layer.quads.push_back(OverlayText(c.min + glm::vec2(0, 150.0f * u), {c.size.x, 50.0f * u}, "\u2605\u2605\u2605\u2605\u2605",
                                40.0f * u, {1.0f, 0.757f, 0.027f, 1.0f}, true));
-    layer.quads.push_back(Text(c.min + glm::vec2(0, 108.0f * u), {c.size.x, 40.0f * u}, "Tell us with a rating",
+    layer.quads.push_back(OverlayText(c.min + glm::vec2(0, 108.0f * u), {c.size.x, 40.0f * u}, "Tell us with a rating",
                                24.0f * u, {0.553f, 0.431f, 0.388f, 1.0f}, false));
     const Answers a = Layout(screen);
-    layer.quads.push_back(Box(a.rateMin, a.rateSize, {0.263f, 0.627f, 0.278f, 1.0f}, 24.0f * u));
-    layer.quads.push_back(Text(a.rateMin, a.rateSize, "Rate now", 28.0f * u, {1, 1, 1, 1}, true));
-    layer.quads.push_back(Box(a.laterMin, a.laterSize, {0.62f, 0.62f, 0.62f, 1.0f}, 24.0f * u));
-    layer.quads.push_back(Text(a.laterMin, a.laterSize, "Not now", 28.0f * u, {1, 1, 1, 1}, true));
+    layer.quads.push_back(OverlayBox(a.rateMin, a.rateSize, {0.263f, 0.627f, 0.278f, 1.0f}, 24.0f * u));
+    layer.quads.push_back(OverlayText(a.rateMin, a.rateSize, "Rate now", 28.0f * u, {1, 1, 1, 1}, true));
+    layer.quads.push_back(OverlayBox(a.laterMin, a.laterSize, {0.62f, 0.62f, 0.62f, 1.0f}, 24.0f * u));
+    layer.quads.push_back(OverlayText(a.laterMin, a.laterSize, "Not now", 28.0f * u, {1, 1, 1, 1}, true));
 }
 
 bool RatingOverlay::Handle(LocalRatingPopup& popup, const std::vector<PointerEvent>& events, glm::ivec2 screen) {

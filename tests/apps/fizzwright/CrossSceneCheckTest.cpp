@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 // A restaurant (a wallet) with a monetization anchor and whatever else the case adds at the root.
-json Restaurant(json extra = json::array()) {
+json CrossSceneRestaurant(json extra = json::array()) {
     json objects = json::parse(R"([{"behaviours": [{"type": "MoneyHandler"}, {"type": "ScenePositionHandler",
         "fields": {"monetizationObjPositions": ["@spot"]}}]}])");
     for (const json& o : extra) objects.push_back(o);
@@ -35,28 +35,28 @@ TEST(CrossSceneCheckTest, EachFaultIsReportedAtItsSceneAndField) {
     const json loading = {{"objects", json::array()}};
     const std::vector<Case> cases = {
         {"a key of scene 1 that reads as one of scene 11",
-         {loading, Restaurant({Offer("Speed1")}), Restaurant(), Restaurant(), Restaurant(), Restaurant(), Restaurant(),
-          Restaurant(), Restaurant(), Restaurant(), Restaurant(), Restaurant({Offer("Speed")})},
+         {loading, CrossSceneRestaurant({Offer("Speed1")}), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(),
+          CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant({Offer("Speed")})},
          11, "/objects/1/behaviours/0/fields/playerPrefky", "the purchase key \"Speed\" is saved as \"Speed11\", as is"},
         {"two offers of one restaurant on one key",
-         {loading, Restaurant({Offer("Tips"), Offer("Tips")})},
+         {loading, CrossSceneRestaurant({Offer("Tips"), Offer("Tips")})},
          1, "/objects/2/behaviours/0/fields/playerPrefky", "the purchase key \"Tips\" is saved as \"Tips1\", as is"},
         {"an offer on an upgrade track's key",
-         {loading, Restaurant(), Restaurant({Offer("BurgerProcessorLevel")})},
+         {loading, CrossSceneRestaurant(), CrossSceneRestaurant({Offer("BurgerProcessorLevel")})},
          2, "/objects/1/behaviours/0/fields/playerPrefky", "the purchase key \"BurgerProcessorLevel\" is saved as"},
         {"a restaurant without a monetization anchor",
-         {loading, Restaurant(), json::parse(R"({"objects": [{"behaviours": [{"type": "MoneyHandler"}, {"type": "ScenePositionHandler"}]}]})")},
+         {loading, CrossSceneRestaurant(), json::parse(R"({"objects": [{"behaviours": [{"type": "MoneyHandler"}, {"type": "ScenePositionHandler"}]}]})")},
          2, "/objects", "the restaurant has no monetization anchor"},
         {"six days on the daily bonus",
-         {loading, Restaurant(json::parse(R"([{"children": [{"behaviours": [{"type": "DailyBonus",
+         {loading, CrossSceneRestaurant(json::parse(R"([{"children": [{"behaviours": [{"type": "DailyBonus",
              "fields": {"dayTakenImage": ["@a", "@b", "@c", "@d", "@e", "@f"]}}]}]}])"))},
          1, "/objects/1/children/0/behaviours/0/fields/dayTakenImage", "the daily bonus needs seven day images"},
         {"fewer packs than the highest pack",
-         {loading, Restaurant(json::parse(R"([{"behaviours": [{"type": "LevelData", "fields": {"MyHavePackMax": 2}}]},
+         {loading, CrossSceneRestaurant(json::parse(R"([{"behaviours": [{"type": "LevelData", "fields": {"MyHavePackMax": 2}}]},
              {"behaviours": [{"type": "UIManager", "fields": {"packUI": ["@p0", "@p1"], "CarPack": ["@c0"]}}]}])"))},
          1, "/objects/2/behaviours/0/fields/packUI", "packUI holds 2 pack(s); LevelData.MyHavePackMax 2 needs at least 3"},
         {"no car pack at the next pack's index",
-         {loading, Restaurant(json::parse(R"([{"behaviours": [{"type": "LevelData", "fields": {"CarNextPackage": 1}}]},
+         {loading, CrossSceneRestaurant(json::parse(R"([{"behaviours": [{"type": "LevelData", "fields": {"CarNextPackage": 1}}]},
              {"behaviours": [{"type": "UIManager", "fields": {"packUI": ["@p0"], "CarPack": ["@c0"]}}]}])"))},
          1, "/objects/2/behaviours/0/fields/CarPack", "CarPack holds 1 pack(s); LevelData.CarNextPackage 1 needs more"},
     };
@@ -77,8 +77,8 @@ TEST(CrossSceneCheckTest, EachFaultIsReportedAtItsSceneAndField) {
 
 TEST(CrossSceneCheckTest, ASoundGameAndAnUnreadFileReportNothingHere) {
     const json loading = {{"objects", json::array()}};
-    const json one = Restaurant({Offer("Speed")});
-    const json two = Restaurant({Offer("Speed")});  // the same key in another restaurant is another value
+    const json one = CrossSceneRestaurant({Offer("Speed")});
+    const json two = CrossSceneRestaurant({Offer("Speed")});  // the same key in another restaurant is another value
     const auto problems = CheckAcrossScenes({{"s0", &loading}, {"s1", &one}, {"s2", &two}, {"s3", nullptr}});
     for (const auto& p : problems) EXPECT_TRUE(p.empty());
 }

@@ -12,14 +12,14 @@
 namespace fizz {
 namespace {
 
-std::vector<std::string>* journal = nullptr;  // the running test's
+std::vector<std::string>* bindingJournal = nullptr;  // the running test's
 
 void Note(const std::string& line) {
-    if (journal) journal->push_back(line);
+    if (bindingJournal) bindingJournal->push_back(line);
 }
 
 // Takes every kind of argument an operation may have, and notes each call.
-class Recorder : public Behaviour {
+class BindingRecorder : public Behaviour {
 public:
     void Ping() { Note(gameObject().fileId + " Ping"); }
     void Count(int n) { Note(fmt::format("Count {}", n)); }
@@ -34,16 +34,16 @@ protected:
     void OnDisable() override { Note(gameObject().fileId + " disabled"); }
 };
 
-class LoudRecorder : public Recorder {};
+class LoudRecorder : public BindingRecorder {};
 
 void RegisterRecorders(TypeRegistry& r) {
-    r.Behaviour<Recorder>("Recorder")
-        .Operation("Ping", &Recorder::Ping)
-        .Operation("Count", &Recorder::Count)
-        .Operation("Scale", &Recorder::Scale)
-        .Operation("Say", &Recorder::Say)
-        .Operation("Flag", &Recorder::Flag);
-    r.Behaviour<LoudRecorder>("LoudRecorder").Inherits<Recorder>();
+    r.Behaviour<BindingRecorder>("Recorder")
+        .Operation("Ping", &BindingRecorder::Ping)
+        .Operation("Count", &BindingRecorder::Count)
+        .Operation("Scale", &BindingRecorder::Scale)
+        .Operation("Say", &BindingRecorder::Say)
+        .Operation("Flag", &BindingRecorder::Flag);
+    r.Behaviour<LoudRecorder>("LoudRecorder").Inherits<BindingRecorder>();
 }
 
 // A button on object "button" with these bindings, beside a Recorder ("rec") and a bare object ("bare").
@@ -55,8 +55,8 @@ std::string ButtonScene(const std::string& onClick, const std::string& buttonTyp
 
 class ButtonBindingTest : public ::testing::Test {
 protected:
-    ButtonBindingTest() : rt(Options()) { journal = &calls; }
-    ~ButtonBindingTest() override { journal = nullptr; }
+    ButtonBindingTest() : rt(Options()) { bindingJournal = &calls; }
+    ~ButtonBindingTest() override { bindingJournal = nullptr; }
     static RuntimeOptions Options() {
         RuntimeOptions options;
         options.registerTypes = RegisterRecorders;
@@ -197,7 +197,7 @@ TEST_F(ButtonBindingTest, APanelClosesFromItsOwnButtonAndOpensFromAnotherWithNoC
     EXPECT_TRUE(ButtonOf("open").Press());
     EXPECT_TRUE(panel.activeSelf());
     EXPECT_TRUE(ButtonOf("mute").Press());
-    EXPECT_FALSE(panel.GetComponent<Recorder>()->enabled());
+    EXPECT_FALSE(panel.GetComponent<BindingRecorder>()->enabled());
     EXPECT_TRUE(panel.activeSelf());
 }
 

@@ -21,7 +21,7 @@
 namespace fizz {
 namespace {
 
-std::vector<std::string>* journal = nullptr;
+std::vector<std::string>* moneyJournal = nullptr;
 
 // Listens to every money event, as the panels, effects and sounds do.
 class MoneyRecorder : public Behaviour {
@@ -45,7 +45,7 @@ protected:
 
 private:
     void Write(const std::string& line) {
-        if (journal) journal->push_back(line);
+        if (moneyJournal) moneyJournal->push_back(line);
     }
 };
 
@@ -69,7 +69,7 @@ nlohmann::json WalletScene(int startingAmount) {
 struct GameRun {
     GameRun(std::shared_ptr<PrefsStore> store, int number, std::vector<std::string>& log,
             int startingAmount = 500, bool developerMode = true) {
-        journal = &log;
+        moneyJournal = &log;
         RuntimeOptions options;
         options.prefs = std::move(store);
         options.developerMode = developerMode;
@@ -79,7 +79,7 @@ struct GameRun {
         ok = rt->LoadSceneFromJson(WalletScene(startingAmount), "wallet.json", nullptr, number);
         wallet = MoneyHandler::Instance();
     }
-    ~GameRun() { journal = nullptr; }
+    ~GameRun() { moneyJournal = nullptr; }
     const std::string& label() const {
         return test::Find<Label>(*rt, "label")->text;
     }

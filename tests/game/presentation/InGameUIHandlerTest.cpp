@@ -46,7 +46,7 @@ public:
     }
 };
 
-void RegisterTypes(TypeRegistry& r) {
+void RegisterHudTestTypes(TypeRegistry& r) {
     RegisterGameTypes(r);
     r.Behaviour<TapUnlocker>("TapUnlocker").Field("price", &TapUnlocker::price);
 }
@@ -125,7 +125,7 @@ protected:
         rt.reset();
         RuntimeOptions options;
         options.contentRoot = root;
-        options.registerTypes = RegisterTypes;
+        options.registerTypes = RegisterHudTestTypes;
         rt = std::make_unique<Runtime>(options);
         ASSERT_TRUE(rt->LoadGameConfig());
         ASSERT_TRUE(test::LoadScene(*rt, PanelScene(money), "panel", 1));

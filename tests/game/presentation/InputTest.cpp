@@ -20,7 +20,7 @@ namespace {
 using nlohmann::json;
 // The camera sits on the z axis looking along +z; the screen's centre looks at the box.
 const glm::vec2 kOnBox{270.0f, 480.0f};
-const glm::vec2 kOnSky{10.0f, 10.0f};
+const glm::vec2 kInputOnSky{10.0f, 10.0f};
 
 // A world object that reacts to taps, as unlockers and the rich visitor do.
 class TapTarget : public Behaviour, public IClickable {
@@ -29,7 +29,7 @@ public:
     void OnClick() override { ++clicks; }
 };
 
-void RegisterTypes(TypeRegistry& r) {
+void RegisterInputTestTypes(TypeRegistry& r) {
     RegisterGameTypes(r);
     r.Behaviour<TapTarget>("TapTarget");
 }
@@ -55,7 +55,7 @@ protected:
     void Load(bool withCamera = true) {
         rt.reset();
         RuntimeOptions options;
-        options.registerTypes = RegisterTypes;
+        options.registerTypes = RegisterInputTestTypes;
         rt = std::make_unique<Runtime>(options);
         ASSERT_TRUE(test::LoadScene(*rt, TapScene(withCamera), "input"));
         handler = test::Find<InputHandler>(*rt, "ui");
@@ -89,8 +89,8 @@ TEST_F(InputTest, TouchAndMouseAreTwoSourcesAndOnlyAFirstTouchInItsFirstFrameTap
         {"mouse press on the box", false, TouchPhase::Began, true, kOnBox, 0, 1},
         {"one tap seen as touch and mouse: reported twice", true, TouchPhase::Began, true, kOnBox, 0, 2},
         {"mouse press while a touch moves", true, TouchPhase::Moved, true, kOnBox, 0, 1},
-        {"touch lands on the sky", true, TouchPhase::Began, false, kOnSky, 0, 0},
-        {"touch and mouse on the sky", true, TouchPhase::Began, true, kOnSky, 0, 0},
+        {"touch lands on the sky", true, TouchPhase::Began, false, kInputOnSky, 0, 0},
+        {"touch and mouse on the sky", true, TouchPhase::Began, true, kInputOnSky, 0, 0},
         {"any layer is tested", true, TouchPhase::Began, true, kOnBox, 5, 2},
     };
     for (const Case& c : cases) {
@@ -108,15 +108,15 @@ TEST_F(InputTest, TouchAndMouseAreTwoSourcesAndOnlyAFirstTouchInItsFirstFrameTap
 
 TEST_F(InputTest, AHeldFingerTapsOnceAndASecondFingerNever) {
     Load();
-    rt->input().FeedTouch({7, TouchPhase::Began, kOnSky});
+    rt->input().FeedTouch({7, TouchPhase::Began, kInputOnSky});
     rt->Frame(test::kFrameStep);
     for (int frame = 0; frame < 30; ++frame) {
-        rt->input().FeedTouch({7, TouchPhase::Stationary, kOnSky});
+        rt->input().FeedTouch({7, TouchPhase::Stationary, kInputOnSky});
         rt->input().FeedTouch({8, frame == 0 ? TouchPhase::Began : TouchPhase::Stationary, kOnBox});
         rt->Frame(test::kFrameStep);
     }
     EXPECT_TRUE(tapped.empty());
-    rt->input().FeedTouch({7, TouchPhase::Ended, kOnSky});
+    rt->input().FeedTouch({7, TouchPhase::Ended, kInputOnSky});
     rt->input().FeedTouch({8, TouchPhase::Ended, kOnBox});
     rt->Frame(test::kFrameStep);
 

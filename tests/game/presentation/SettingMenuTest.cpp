@@ -21,7 +21,7 @@ namespace {
 using nlohmann::json;
 
 // Knobs laid out for "on" at x = -60, labels at x = 60.
-const json kScene = json::parse(R"({"objects": [
+const json kSettingScene = json::parse(R"({"objects": [
   {"id": "manager", "behaviours": [{"type": "GameManager"}]},
   {"id": "effects", "behaviours": [{"type": "AudioSource"}, {"type": "SoundEffectPlayer"}]},
   {"id": "music", "behaviours": [{"type": "AudioSource"}]},
@@ -45,7 +45,7 @@ protected:
         options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
         haptics = Services::Install(*rt, Services::CreateRecording(rt->console())).Recorders()->haptics;
-        ASSERT_TRUE(test::LoadScene(*rt, kScene, "settings", 1));
+        ASSERT_TRUE(test::LoadScene(*rt, kSettingScene, "settings", 1));
         test::RunFrames(*rt, 1);
         menu = test::Find<SettingMenu>(*rt, "settings");
     }

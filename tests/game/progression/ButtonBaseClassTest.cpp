@@ -36,7 +36,7 @@ void RegisterButtonTestTypes(TypeRegistry& r) {
 }
 
 // Price 100 rising by half per level; stars at levels 2, 4 and 5 (the last level).
-json TrackData(int maxLevel = 5) {
+json ButtonTrackData(int maxLevel = 5) {
     return {{"type", "UpgradeData"},
             {"fields",
              {{"ContentName", "Burger Table"},
@@ -59,7 +59,7 @@ json Controller(const std::string& type, const std::string& id, const std::strin
 }
 
 json BaseScene(int money) {
-    return {{"assets", {{"data", TrackData()}}},
+    return {{"assets", {{"data", ButtonTrackData()}}},
             {"objects",
              {{{"id", "bus"}, {"behaviours", {{{"type", "EventManager"}}}}},
               {{"id", "wallet"},
@@ -296,7 +296,7 @@ TEST_F(ControllerTest, TheArrowFollowsTheBalanceOnRealTimeShortlyAfterEachChange
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         json scene = BaseScene(0);
-        scene["assets"]["data"] = TrackData(c.maxLevel);
+        scene["assets"]["data"] = ButtonTrackData(c.maxLevel);
         AddArrow(scene, "c");
         scene["objects"].push_back(Controller("CokeProcessor", "c", "Cola"));
         Load(scene);

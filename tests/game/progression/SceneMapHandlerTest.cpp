@@ -22,7 +22,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kScene = 2;  // a restaurant other than the first, so the keys show their number
+constexpr int kMapScene = 2;  // a restaurant other than the first, so the keys show their number
 
 json MapScene(int money, int price, int toFinish) {
     return json::parse(R"({"objects": [
@@ -50,7 +50,7 @@ protected:
         options.prefs = prefs;
         options.registerTypes = RegisterGameTypes;
         rt = std::make_unique<Runtime>(options);
-        ASSERT_TRUE(test::LoadScene(*rt, MapScene(money, price, toFinish), "map", kScene));
+        ASSERT_TRUE(test::LoadScene(*rt, MapScene(money, price, toFinish), "map", kMapScene));
         test::RunFrames(*rt, 2);
         map = test::Find<SceneMapHandler>(*rt, "map");
     }
@@ -130,7 +130,7 @@ TEST_F(SceneMapHandlerTest, TheButtonAndArrowFollowTheWalletAgainstThePrice) {
 TEST_F(SceneMapHandlerTest, EachRestaurantRecordsItselfAsTheOneToResume) {
     prefs->SetInt("CurrentScene", 1);
     Load();
-    EXPECT_EQ(prefs->GetInt("CurrentScene", -1), kScene);
+    EXPECT_EQ(prefs->GetInt("CurrentScene", -1), kMapScene);
 }
 
 TEST_F(SceneMapHandlerTest, OpeningThePanelGrowsItFromNothing) {

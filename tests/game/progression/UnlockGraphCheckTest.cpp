@@ -18,7 +18,7 @@ using nlohmann::json;
 
 // The registry opens with the opening panel; it offers marker1, which offers marker2; the fries
 // sequence offers marker3.
-json Restaurant(const std::string& prefix) {
+json GraphRestaurant(const std::string& prefix) {
     return json::parse(R"({"objects": [
       {"id": "handler", "behaviours": [{"type": "UnlockerHandler", "fields": {"firstUnlocker": "@open"}}]},
       {"id": "table", "active": false},
@@ -45,7 +45,7 @@ std::vector<std::string> Check(const json& first, const json& second) {
 }
 
 TEST(UnlockGraphCheckTest, ASoundGraphInEachSceneHasNoProblem) {
-    EXPECT_EQ(Check(Restaurant("A"), Restaurant("B")), std::vector<std::string>{});
+    EXPECT_EQ(Check(GraphRestaurant("A"), GraphRestaurant("B")), std::vector<std::string>{});
 }
 
 TEST(UnlockGraphCheckTest, EachFaultIsReportedAtItsField) {
@@ -87,7 +87,7 @@ TEST(UnlockGraphCheckTest, EachFaultIsReportedAtItsField) {
           "ever restored or offered"}},
     };
     for (const Case& c : cases) {
-        json a = Restaurant("A"), b = Restaurant("B");
+        json a = GraphRestaurant("A"), b = GraphRestaurant("B");
         c.damage(a, b);
         EXPECT_EQ(Check(a, b), c.expected) << c.fault;
     }

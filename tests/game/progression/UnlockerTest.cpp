@@ -30,7 +30,7 @@ using nlohmann::json;
 
 // An opening panel that opens the stand and offers marker1 (100), which opens table1 and offers
 // marker2 (300, table2); a box (worker) that no one offers, so tests offer it by its key.
-json UnlockScene(int money) {
+json UnlockerScene(int money) {
     json scene = json::parse(R"({
       "assets": {
         "blop": {"type": "AudioClip", "fields": {"length": 0.2}},
@@ -91,7 +91,7 @@ protected:
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
         rt->input().SetStartScreenSize({1080, 1920});
-        ASSERT_TRUE(test::LoadScene(*rt, UnlockScene(money), "unlockers", 1));
+        ASSERT_TRUE(test::LoadScene(*rt, UnlockerScene(money), "unlockers", 1));
         rt->Frame(test::kFrameStep);
         startsBefore = Source().startSerial();
     }

@@ -55,7 +55,7 @@ json Offer(const std::string& id, int price, const std::string& action) {
 
 // Two offers (the cheaper second) on a closed shop screen, with the wallet, the shop's arrow and
 // three tutorial steps, over the ad layer of the ad tests.
-json ShopScene(int money, int priceA = 1500, int priceB = 400) {
+json UpgradeShopScene(int money, int priceA = 1500, int priceB = 400) {
     json scene = test::AdScene();
     scene["assets"] = {{"worker", {{"type", "UpgradeWorkerSpeed"}}}, {"customer", {{"type", "UpgradeCustomerSpeed"}}}};
     auto& objects = scene["objects"];
@@ -114,7 +114,7 @@ protected:
 };
 
 TEST_F(UpgradeShopTest, AnOfferShowsItsContentAndTheScreenOpensWithAFlashFromNothing) {
-    LoadShop(ShopScene(0));
+    LoadShop(UpgradeShopScene(0));
     Shop().OpenUpgradeScreen();
     EXPECT_TRUE(Obj("screen")->activeSelf());
     EXPECT_EQ(Obj("screen")->transform().localScale(), glm::vec3(0.0f));
@@ -139,7 +139,7 @@ TEST_F(UpgradeShopTest, TheButtonAndTheArrowFollowTheWalletAgainstEachPrice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.money);
         Fresh();
-        LoadShop(ShopScene(c.money));
+        LoadShop(UpgradeShopScene(c.money));
         EXPECT_EQ(Arrow(), c.arrow);  // with the screen still closed
         Open();
         EXPECT_EQ(Buy("offerA").interactable, c.buyA);
@@ -149,7 +149,7 @@ TEST_F(UpgradeShopTest, TheButtonAndTheArrowFollowTheWalletAgainstEachPrice) {
 
 TEST_F(UpgradeShopTest, AnAffordableOfferAsksForTheShopsFirstTutorialStepAndItsButtonForTheSecond) {
     prefs->SetInt("TutorialProgress1", 0);  // step 0 already shown
-    LoadShop(ShopScene(400));
+    LoadShop(UpgradeShopScene(400));
     test::RunFrames(*rt, 10);
     EXPECT_EQ(prefs->GetInt("TutorialProgress1", -1), 1);
     Shop().CallTutorial();
@@ -158,7 +158,7 @@ TEST_F(UpgradeShopTest, AnAffordableOfferAsksForTheShopsFirstTutorialStepAndItsB
 }
 
 TEST_F(UpgradeShopTest, BuyingWithMoneyRunsTheActionsPaysHidesAndRemembersOnceHoweverOftenPressed) {
-    LoadShop(ShopScene(2000));
+    LoadShop(UpgradeShopScene(2000));
     Open();
     log.clear();
     EXPECT_TRUE(Buy("offerA").Press());
@@ -182,7 +182,7 @@ TEST_F(UpgradeShopTest, AfterAPurchaseTheArrowGoesAtOnceOnlyWhenNoOfferIsLeftInR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.money);
         Fresh();
-        LoadShop(ShopScene(c.money, c.priceA, 900));
+        LoadShop(UpgradeShopScene(c.money, c.priceA, 900));
         Open();
         Buy("offerA").Press();
         EXPECT_EQ(Arrow(), c.arrowAfter);
@@ -190,7 +190,7 @@ TEST_F(UpgradeShopTest, AfterAPurchaseTheArrowGoesAtOnceOnlyWhenNoOfferIsLeftInR
 }
 
 TEST_F(UpgradeShopTest, AnOfferBoughtByAnAdIsHiddenAndRememberedAndTheWalletKeepsItsMoney) {
-    LoadShop(ShopScene(100));
+    LoadShop(UpgradeShopScene(100));
     Open();
     Ads().SetReady(kRewardedId, true);
     log.clear();
@@ -209,7 +209,7 @@ TEST_F(UpgradeShopTest, AnOfferBoughtByAnAdIsHiddenAndRememberedAndTheWalletKeep
 }
 
 TEST_F(UpgradeShopTest, WithoutANetworkTheAdButtonShowsTheNoticeAndTheOfferStays) {
-    LoadShop(ShopScene(100));
+    LoadShop(UpgradeShopScene(100));
     Open();
     Ads().SetReady(kRewardedId, true);
     Network().reachability = NetworkReachability::NotReachable;
@@ -220,19 +220,19 @@ TEST_F(UpgradeShopTest, WithoutANetworkTheAdButtonShowsTheNoticeAndTheOfferStays
 }
 
 TEST_F(UpgradeShopTest, AfterARestartBoughtOffersStayHiddenAndTheArrowCountsOnlyTheOthers) {
-    LoadShop(ShopScene(2000, 1500, 400));
+    LoadShop(UpgradeShopScene(2000, 1500, 400));
     Open();
     Buy("offerB").Press();  // 1600 left
     EXPECT_TRUE(Arrow());
     // The same restaurant again: offer B hidden; 1600 covers offer A.
-    LoadShop(ShopScene(0, 1500, 400));
+    LoadShop(UpgradeShopScene(0, 1500, 400));
     EXPECT_FALSE(Obj("offerB")->activeSelf());
     EXPECT_TRUE(Arrow());
     Open();
     Buy("offerA").Press();
     EXPECT_FALSE(Arrow());
     // Another restaurant keeps its own purchases.
-    Load(ShopScene(2000, 1500, 400), 2);
+    Load(UpgradeShopScene(2000, 1500, 400), 2);
     EXPECT_TRUE(Obj("offerA")->activeSelf());
     EXPECT_TRUE(Obj("offerB")->activeSelf());
 }

@@ -40,7 +40,7 @@ private:
     void Heard() { ++heard; }
 };
 
-void RegisterTypes(TypeRegistry& r) {
+void RegisterGameManagerTestTypes(TypeRegistry& r) {
     RegisterGameTypes(r);
     r.Behaviour<PrepareProbe>("PrepareProbe");
 }
@@ -65,7 +65,7 @@ protected:
         console = std::make_shared<CaptureSink>();
         RuntimeOptions options;
         options.prefs = prefs;
-        options.registerTypes = RegisterTypes;
+        options.registerTypes = RegisterGameManagerTestTypes;
         rt = std::make_unique<Runtime>(options);
         rt->console().AddSink(console);
         services = &Services::Install(*rt, Services::CreateRecording(rt->console()));

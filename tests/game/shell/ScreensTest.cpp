@@ -23,7 +23,7 @@ namespace {
 
 using nlohmann::json;
 
-const json kScene = json::parse(R"({"objects": [
+const json kScreensScene = json::parse(R"({"objects": [
   {"id": "bus", "behaviours": [{"type": "EventManager"}]},
   {"id": "data", "behaviours": [{"type": "LevelData", "fields": {"MyHavePackMax": 2}}]},
   {"id": "camGame", "active": false},
@@ -54,7 +54,7 @@ protected:
         options.clock = clock;
         rt = std::make_unique<Runtime>(options);
         notifications = Services::Install(*rt, Services::CreateRecording(rt->console())).Recorders()->notifications;
-        ASSERT_TRUE(test::LoadScene(*rt, kScene, "screens", 1));
+        ASSERT_TRUE(test::LoadScene(*rt, kScreensScene, "screens", 1));
         test::RunFrames(*rt, 1);
         data = test::Find<LevelData>(*rt, "data");
     }
@@ -152,7 +152,7 @@ TEST_F(ScreensTest, APanelClosedWhileOpeningEndsClosed) {
 TEST_F(ScreensTest, EverySceneStartLeavesOneMoreReminderAMinuteLater) {
     ASSERT_EQ(notifications->sent.size(), 1u);
     clock->Set(clock->NowUtcSeconds() + 30);
-    ASSERT_TRUE(test::LoadScene(*rt, kScene, "screens", 1));
+    ASSERT_TRUE(test::LoadScene(*rt, kScreensScene, "screens", 1));
     test::RunFrames(*rt, 1);
     ASSERT_EQ(notifications->sent.size(), 2u);
     for (const auto& sent : notifications->sent) {
