@@ -253,6 +253,7 @@ bool Runtime::SwapInScene(std::unique_ptr<Scene> next) {
     instances_.clear();
     time_.SetTimeScale(1.0f);
     active_ = std::move(next);
+    ++scenesSwappedIn_;
     lifecycle_.RunLoadHooks(*active_);
     // A copy: a listener may add or remove listeners (a handler destroyed by another's call is
     // still called this once, as it was listening when the scene came in).

@@ -2,6 +2,7 @@
 // active scene and the kept objects, and the frame loop that calls every hook in its order.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -86,6 +87,9 @@ public:
     int sceneCount() const { return static_cast<int>(config_.scenes.size()); }
     Scene* activeScene() const { return active_.get(); }
     int activeSceneIndex() const { return active_ ? active_->buildIndex() : -1; }
+    // How many scenes have come in so far. A tool that keeps pointers into the active scene looks
+    // again when this moves: a new scene may sit at the old one's address.
+    uint64_t scenesSwappedIn() const { return scenesSwappedIn_; }
     Scene& keptScene() { return *kept_; }
     // Starts loading scene `index` of the list; the swap happens over the next frames. A number not
     // in the list logs a clear line, returns null, and the current scene keeps running.
@@ -174,6 +178,7 @@ private:
     bool shutDown_ = false;
     bool inFrame_ = false;
     int swapping_ = 0;  // > 0 while a scene comes in (its hooks may ask for another)
+    uint64_t scenesSwappedIn_ = 0;
 };
 
 // The static accessor of a manager class: `static EventManager* Instance() { return SingleInstance<EventManager>(); }`.

@@ -66,16 +66,12 @@ public:
         }
         return nullptr;
     }
+    // Every one in file order (parents before children). One walk that skips inactive subtrees:
+    // a scene of thousands of objects is asked this by tools many times a minute.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        ForEachObject(
-            [&](GameObject& o) {
-                if (includeInactive || o.activeInHierarchy()) {
-                    for (T* t : o.GetComponents<T>()) out.push_back(t);
-                }
-            },
-            true);
+        for (GameObject* r : roots()) CollectInSubtree<T>(*r, includeInactive, out);
         return out;
     }
 
@@ -124,6 +120,14 @@ private:
             if (T* t = FindInSubtree<T>(c->gameObject(), includeInactive)) return t;
         }
         return nullptr;
+    }
+    template <class T>
+    static void CollectInSubtree(GameObject& o, bool includeInactive, std::vector<T*>& out) {
+        if (!includeInactive && !o.activeSelf()) return;
+        for (auto& b : o.behaviours_) {
+            if (auto* t = dynamic_cast<T*>(b.get()); t && !GameObject::IsGone(b.get())) out.push_back(t);
+        }
+        for (Transform* c : o.transform().children()) CollectInSubtree<T>(c->gameObject(), includeInactive, out);
     }
     void AddRoot(GameObject* object);
     void Own(std::unique_ptr<GameObject> object);

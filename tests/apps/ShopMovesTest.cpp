@@ -89,6 +89,28 @@ TEST_F(ShopMovesTest, BuysTheOfferInReachThroughItsButtonAndTakesEachFreeBoostOn
     EXPECT_EQ(Calls("ShowRewardedAd"), 0);  // without the ad bot, never an ad
 }
 
+// The bot looks the boosts up once a scene comes in: one hidden then shown is still taken, and
+// after a reload (a new scene, perhaps at the old one's address) the new scene's boosts are.
+TEST_F(ShopMovesTest, FindsTheBoostsOfEachSceneThatComesInShownOrHiddenAtFirst) {
+    json scene = BotScene();
+    for (json& o : scene["objects"])
+        if (o["id"] == "speed") o["active"] = false;
+    Load(scene);
+    Play(60);
+    EXPECT_FALSE(Boost("speed").IsRunning());
+    EXPECT_TRUE(Boost("income").IsRunning());
+    Obj("speed")->SetActive(true);
+    Play(60);
+    EXPECT_TRUE(Boost("speed").IsRunning());
+
+    prefs->DeleteKey(Boost("speed").firstTimeTag());
+    prefs->DeleteKey(Boost("income").firstTimeTag());
+    Load(BotScene());
+    Play(60);
+    EXPECT_TRUE(Boost("speed").IsRunning());
+    EXPECT_TRUE(Boost("income").IsRunning());
+}
+
 TEST_F(ShopMovesTest, AsksForTheVisitorFirstThenAnIdleBoostThenAnOfferOutOfReach) {
     prefs->SetInt("FirstTimeDoubleTime", 1);  // double speed has had its free use; income not yet
     Load(BotScene());

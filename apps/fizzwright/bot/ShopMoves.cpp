@@ -56,7 +56,15 @@ void ShopMoves::Frame(Runtime& runtime) {
 }
 
 bool ShopMoves::TakeFreeBoosts(Runtime& runtime) {
-    for (TimedRWBaseClass* boost : runtime.activeScene()->FindObjectsOfType<TimedRWBaseClass>()) {
+    if (boostsOfScene_ != runtime.scenesSwappedIn()) {
+        boostsOfScene_ = runtime.scenesSwappedIn();
+        boosts_.clear();
+        for (TimedRWBaseClass* boost : runtime.activeScene()->FindObjectsOfType<TimedRWBaseClass>(true))
+            boosts_.emplace_back(boost);
+    }
+    for (const Ref<TimedRWBaseClass>& ref : boosts_) {
+        TimedRWBaseClass* boost = ref.get();
+        if (!boost || !boost->gameObject().activeInHierarchy()) continue;
         Button* free = boost->freeButton.get();
         if (Pressable(free) && free->Press()) return true;
     }

@@ -3,6 +3,9 @@
 // these moves for the rich visitor's gift, an idle boost or an offer out of reach.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Object.h"
 
 namespace fizz {
@@ -10,6 +13,7 @@ namespace fizz {
 class Runtime;
 class UpgradeParent;
 class MonetizationManager;
+class TimedRWBaseClass;
 
 class ShopMoves {
 public:
@@ -31,9 +35,13 @@ public:
 
 private:
     bool BuyAffordableOffer(Runtime& runtime);
-    static bool TakeFreeBoosts(Runtime& runtime);
+    bool TakeFreeBoosts(Runtime& runtime);
 
     Ref<UpgradeParent> opened_;  // the shop opened, its offer waiting for the press
+    // The scene's boosts, active or not, in file order: they are scene objects, so they are
+    // looked up once a scene comes in instead of walking the whole scene at every step.
+    std::vector<Ref<TimedRWBaseClass>> boosts_;
+    uint64_t boostsOfScene_ = UINT64_MAX;  // Runtime::scenesSwappedIn when boosts_ was filled
     int wait_ = 0;
 };
 

@@ -101,6 +101,8 @@ TEST_F(GameObjectTest, FindingBehavioursOnTheObjectItsChildrenAndTheScene) {
     EXPECT_EQ(Label(scene.FindObjectOfType<Part>(true)), "off");
     EXPECT_EQ(Labels(scene.FindObjectsOfType<Part>()),
               (std::vector<std::string>{"leaf-special", "leaf", "loner"}));
+    EXPECT_EQ(Labels(scene.FindObjectsOfType<Part>(true)),
+              (std::vector<std::string>{"off", "under-off", "leaf-special", "leaf", "loner"}));
     EXPECT_EQ(scene.FindObjectOfType<Other>(), nullptr);
 }
 
