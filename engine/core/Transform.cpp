@@ -51,14 +51,25 @@ glm::vec3 ToEulerDegrees(glm::quat q) {
 }  // namespace
 
 glm::vec3 Transform::localEulerAngles() const { return ToEulerDegrees(localRotation_); }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
-    localRotation_ = FromEulerDegrees(degrees);
-    MarkWorldDirty();
-}
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) { Assign(localRotation_, FromEulerDegrees(degrees)); }
 
 void Transform::MarkSubtreeDirty() {
     worldDirty_ = true;
+    turnDirty_ = true;
     for (Transform* c : children_) c->MarkWorldDirty();
+}
+
+// The same products as RefreshWorld makes, so either way the values are the same.
+void Transform::RefreshTurn() const {
+    if (parent_) {
+        if (parent_->turnDirty_) parent_->RefreshTurn();
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    turnDirty_ = false;
 }
 
 // The same products in the same order as building them up the chain each time, so the values
@@ -77,6 +88,7 @@ void Transform::RefreshWorld() const {
         worldScale_ = localScale_;
     }
     worldDirty_ = false;
+    turnDirty_ = false;
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -89,25 +101,24 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(glm::vec3 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-    MarkWorldDirty();
+    Assign(localPosition_, parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 glm::quat Transform::rotation() const {
-    if (worldDirty_) RefreshWorld();
+    if (turnDirty_) RefreshTurn();
     return worldRotation_;
 }
 
 void Transform::SetRotation(glm::quat world) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
-    MarkWorldDirty();
+    Assign(localRotation_, glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world));
 }
 
 glm::vec3 Transform::eulerAngles() const { return ToEulerDegrees(rotation()); }
 void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(FromEulerDegrees(degrees)); }
+glm::quat Transform::RotationFromEuler(glm::vec3 degrees) { return FromEulerDegrees(degrees); }
 
 glm::vec3 Transform::lossyScale() const {
-    if (worldDirty_) RefreshWorld();
+    if (turnDirty_) RefreshTurn();
     return worldScale_;
 }
 

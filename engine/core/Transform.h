@@ -2,6 +2,7 @@
 // derived from them.
 #pragma once
 
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -21,22 +22,13 @@ public:
 
     // Local values, relative to the parent (or the world for a root).
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(glm::vec3 p) {
-        localPosition_ = p;
-        MarkWorldDirty();
-    }
+    void SetLocalPosition(glm::vec3 p) { Assign(localPosition_, p); }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(glm::quat q) {
-        localRotation_ = glm::normalize(q);
-        MarkWorldDirty();
-    }
+    void SetLocalRotation(glm::quat q) { Assign(localRotation_, glm::normalize(q)); }
     glm::vec3 localEulerAngles() const;  // degrees
     void SetLocalEulerAngles(glm::vec3 degrees);
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(glm::vec3 s) {
-        localScale_ = s;
-        MarkWorldDirty();
-    }
+    void SetLocalScale(glm::vec3 s) { Assign(localScale_, s); }
 
     // World values.
     glm::vec3 position() const;
@@ -45,6 +37,9 @@ public:
     void SetRotation(glm::quat world);
     glm::vec3 eulerAngles() const;  // degrees
     void SetEulerAngles(glm::vec3 degrees);
+    // The rotation SetEulerAngles makes of these angles: a caller that sets the same angles
+    // every frame turns them into a rotation once.
+    static glm::quat RotationFromEuler(glm::vec3 degrees);
     glm::vec3 lossyScale() const;
     glm::mat4 localToWorldMatrix() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;
@@ -73,11 +68,22 @@ private:
     // The world values are kept from the last time they were asked for, and rebuilt only after a
     // local value of this transform or of one above it changed, so agents deep in a room do not
     // rebuild the whole parent chain on every call. A dirty transform's subtree is all dirty, so
-    // marking stops at the first transform that already is.
+    // marking stops at the first transform that already is. The world rotation and scale have a
+    // flag of their own: an agent that turns towards where it walks asks for its rotation every
+    // frame after moving, and that needs no matrix.
     void MarkWorldDirty() {
-        if (!worldDirty_) MarkSubtreeDirty();
+        if (!worldDirty_ || !turnDirty_) MarkSubtreeDirty();
     }
     void MarkSubtreeDirty();
+    void RefreshTurn() const;
+    // Setting a local value to exactly what it holds (bit for bit) keeps the world values: agents
+    // standing still and labels pinned above them set the same values every frame.
+    template <class V>
+    void Assign(V& local, const V& value) {
+        if (std::memcmp(&local, &value, sizeof(V)) == 0) return;
+        local = value;
+        MarkWorldDirty();
+    }
     void RefreshWorld() const;
 
 
@@ -87,7 +93,8 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    mutable bool worldDirty_ = true;
+    mutable bool worldDirty_ = true;  // world_ (and, when set, worldRotation_ and worldScale_ too)
+    mutable bool turnDirty_ = true;   // worldRotation_ and worldScale_
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};

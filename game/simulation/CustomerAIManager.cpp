@@ -12,8 +12,9 @@ namespace fizz {
 
 namespace {
 constexpr float kRunningSpeed = 0.1f;
-// The bubble keeps facing the fixed camera whichever way the body turns.
-const glm::vec3 kBubbleEuler(-30.0f, 180.0f, 0.0f);
+// The bubble keeps facing the fixed camera whichever way the body turns; turned into a rotation
+// once, not in every customer's every frame.
+const glm::quat kBubbleRotation = Transform::RotationFromEuler(glm::vec3(-30.0f, 180.0f, 0.0f));
 }  // namespace
 
 void CustomerAIManager::Awake() {
@@ -54,7 +55,7 @@ void CustomerAIManager::Update() {
     const Transform* holder = spritePosition.get();
     if (bubble && holder) {
         bubble->transform().SetPosition(holder->position());
-        bubble->transform().SetEulerAngles(kBubbleEuler);
+        bubble->transform().SetRotation(kBubbleRotation);
     }
     const NavMeshAgent* a = agent.get();
     SetFlag(CustomerFlags::isRunning, a && glm::length(a->velocity()) >= kRunningSpeed);

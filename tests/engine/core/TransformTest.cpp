@@ -155,10 +155,13 @@ glm::mat4 FreshWorld(const Transform& t) {
                       glm::scale(glm::mat4(1.0f), t.localScale());
     return t.parent() ? FreshWorld(*t.parent()) * local : local;
 }
+glm::quat FreshRotation(const Transform& t) {
+    return t.parent() ? FreshRotation(*t.parent()) * t.localRotation() : t.localRotation();
+}
 
 TEST_F(TransformTest, WorldValuesKeptFromAnEarlierReadFollowEveryLaterChangeAbove) {
     // Each change comes after the world values of both leaves were read (and so kept), in a tree
-    // grand -> parent -> {left, right}, with the right leaf read only every other step.
+    // grand -> parent -> {left, right}, with the right leaf's rotation read only every other step.
     GameObject& grand = Make("grand");
     GameObject& parent = Make("parent", &grand.transform());
     GameObject& left = Make("left", &parent.transform());
@@ -188,6 +191,17 @@ TEST_F(TransformTest, WorldValuesKeptFromAnEarlierReadFollowEveryLaterChangeAbov
         {"the new root turns", [&] { other.transform().SetLocalEulerAngles({0, 0, 60}); }},
         {"parent moves back, keeping its local pose", [&] { p.SetParent(&g, false); }},
         {"grand moves again", [&] { g.SetLocalPosition({1, 1, 1}); }},
+        // The rotation alone is kept without the matrix: a turn above must still reach it.
+        {"grand moves, a leaf's rotation is read, grand turns", [&] {
+             g.SetLocalPosition({2, 0, 0});
+             (void)right.transform().rotation();
+             (void)right.transform().lossyScale();
+             g.SetLocalRotation(glm::angleAxis(0.3f, glm::vec3(0, 0, 1)));
+         }},
+        {"parent set to the pose it already has", [&] {
+             p.SetLocalPosition(p.localPosition());
+             p.SetLocalRotation(p.localRotation());
+         }},
     };
     int step = 0;
     for (const Change& c : changes) {
@@ -198,6 +212,8 @@ TEST_F(TransformTest, WorldValuesKeptFromAnEarlierReadFollowEveryLaterChangeAbov
             const Transform& t = leaf->transform();
             const std::string what = std::string(c.what) + ": " + leaf->name;
             const glm::mat4 fresh = FreshWorld(t);
+            // The rotation first: read before the matrix, it must not lean on it being rebuilt.
+            ExpectSameRotation(t.rotation(), FreshRotation(t), what + " rotation before the matrix");
             ExpectNear(t.position(), glm::vec3(fresh[3]), what + " position");
             ExpectNear(glm::vec3(t.localToWorldMatrix()[0]), glm::vec3(fresh[0]), what + " matrix");
             ExpectNear(t.lossyScale(), t.parent()->lossyScale() * t.localScale(), what + " scale");
