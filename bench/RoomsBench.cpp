@@ -11,9 +11,13 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/counting/AllocationCount.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/recast/RecastNavSurface.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/widgets/Widgets.h"
 #include "game/GameTypes.h"
+#include "game/progression/UIUnlocker.h"
+#include "game/progression/UnlockerHandler.h"
 
 namespace fizz {
 namespace {
@@ -50,8 +54,19 @@ void Rename(json& value, const std::set<std::string>& ids, const std::string& su
     }
 }
 
+// The opening unlocker's object ("Open" on the panel the restaurant starts behind), anywhere in
+// the scene; null when there is none.
+json* OpeningUnlocker(json& object) {
+    if (object.value("id", "") == "openRestaurant") return &object;
+    if (auto cs = object.find("children"); cs != object.end())
+        for (auto& c : *cs)
+            if (json* found = OpeningUnlocker(c)) return found;
+    return nullptr;
+}
+
 // The first restaurant with `rooms` copies of its room, all on the same spot (so the navigation
-// surface is the same as for one room and every copy's customers can reach it).
+// surface is the same as for one room and every copy's customers can reach it). Opening the
+// restaurant opens every copy's stand, table and worker along with the first room's.
 json RestaurantWithRooms(const json& scene, int rooms) {
     json out = scene;
     std::set<std::string> ids;
@@ -62,6 +77,14 @@ json RestaurantWithRooms(const json& scene, int rooms) {
             roomObjects.push_back(o);
         }
     }
+    json* openedByOpening = nullptr;
+    for (auto& o : out["objects"]) {
+        if (json* opening = OpeningUnlocker(o)) {
+            for (auto& b : (*opening)["behaviours"])
+                if (b.value("type", "") == "UIUnlocker") openedByOpening = &b["fields"]["toUnlock"];
+        }
+    }
+    const json firstRoomOpened = openedByOpening ? *openedByOpening : json::array();
     for (int k = 1; k < rooms; ++k) {
         std::string suffix = "_copy" + std::to_string(k);
         for (const auto& o : roomObjects) {
@@ -69,8 +92,34 @@ json RestaurantWithRooms(const json& scene, int rooms) {
             Rename(copy, ids, suffix);
             out["objects"].push_back(std::move(copy));
         }
+        for (json ref : firstRoomOpened) {
+            Rename(ref, ids, suffix);
+            openedByOpening->push_back(std::move(ref));
+        }
     }
     return out;
+}
+
+// The first button that can be pressed under `root`, depth first.
+Button* PressableButtonUnder(GameObject& root) {
+    if (!root.activeInHierarchy()) return nullptr;
+    if (Button* b = root.GetComponent<Button>(); b && b->CanBePressed()) return b;
+    for (Transform* child : root.transform().children())
+        if (Button* b = PressableButtonUnder(child->gameObject())) return b;
+    return nullptr;
+}
+
+// Presses "Open" on the opening panel as a player (and the simulator's bot) does; false when the
+// scene has no opening panel to press.
+bool PressOpen(Runtime& rt) {
+    UnlockerHandler* handler = rt.FindInstance<UnlockerHandler>();
+    if (!handler) return false;
+    for (const Ref<UnlockerBaseClass>& ref : handler->unlockers) {
+        auto* opening = dynamic_cast<UIUnlocker*>(ref.get());
+        GameObject* panel = opening ? opening->uiPanel.get() : nullptr;
+        if (Button* open = panel ? PressableButtonUnder(*panel) : nullptr) return open->Press();
+    }
+    return false;
 }
 
 struct Restaurant {
@@ -85,18 +134,27 @@ struct Restaurant {
         rt = std::make_unique<Runtime>(options);
         std::ifstream file(FIZZ_SOURCE_DIR "/content/scenes/restaurant1.json");
         json scene = json::parse(file, nullptr, false);
-        ok = rt->LoadGameConfig() && !scene.is_discarded() &&
-             rt->LoadSceneFromJson(RestaurantWithRooms(scene, rooms), "restaurant1-rooms", nullptr, 1);
+        loaded = rt->LoadGameConfig() && !scene.is_discarded() &&
+                 rt->LoadSceneFromJson(RestaurantWithRooms(scene, rooms), "restaurant1-rooms", nullptr, 1);
+        // The restaurant starts closed: a frame for the panel to show, then "Open".
+        if (loaded) rt->Frame(1.0f / 60.0f);
+        opened = loaded && PressOpen(*rt);
+    }
+    // Null when it is ready to play, else what went wrong.
+    const char* Problem() const {
+        if (!loaded) return "the restaurant does not load";
+        return opened ? nullptr : "the restaurant's opening panel has no button to press";
     }
     std::unique_ptr<Runtime> rt;
-    bool ok = false;
+    bool loaded = false;
+    bool opened = false;
 };
 
 // One frame with state.range(0) rooms, after a minute of play so customers walk and eat.
 void BM_RestaurantFrame(benchmark::State& state) {
     Restaurant r(static_cast<int>(state.range(0)));
-    if (!r.ok) {
-        state.SkipWithError("the restaurant does not load");
+    if (const char* problem = r.Problem()) {
+        state.SkipWithError(problem);
         return;
     }
     for (int i = 0; i < 3600; ++i) r.rt->Frame(1.0f / 60.0f);
@@ -105,6 +163,8 @@ void BM_RestaurantFrame(benchmark::State& state) {
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / frames;
     state.counters["frame_order"] = static_cast<double>(r.rt->lifecycle().FrameOrderSize());
+    // Agents walking or working at the end: every room's stand, table and worker are open.
+    state.counters["agents"] = static_cast<double>(r.rt->activeScene()->FindObjectsOfType<NavMeshAgent>().size());
 }
 BENCHMARK(BM_RestaurantFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
@@ -113,8 +173,8 @@ void BM_RestaurantUnload(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto r = std::make_unique<Restaurant>(static_cast<int>(state.range(0)));
-        if (!r->ok) {
-            state.SkipWithError("the restaurant does not load");
+        if (const char* problem = r->Problem()) {
+            state.SkipWithError(problem);
             return;
         }
         r->rt->Frame(1.0f / 60.0f);
