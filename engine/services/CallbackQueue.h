@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <utility>
+#include <vector>
 
 namespace fizz {
 
@@ -31,11 +31,15 @@ public:
 
 private:
     struct Item {
+        double due = 0.0;
+        Id id = 0;
         std::function<void()> callback;
         const void* owner = nullptr;
     };
-    // Ordered by due time, then by posting order.
-    std::map<std::pair<double, Id>, Item> items_;
+    // Ordered by due time, then by posting order. A handful wait at a time, so a sorted list
+    // costs less than a tree, and once it has grown to its largest, posting allocates nothing
+    // (a provider retrying a load every minute while offline must not allocate in its frames).
+    std::vector<Item> items_;
     double now_ = 0.0;
     Id nextId_ = 1;
     bool advancing_ = false;

@@ -1,6 +1,7 @@
 // The local ad provider: timed loads that may come back empty, shows that hold the screen, callbacks.
 #include "engine/services/LocalAdMediation.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/core/Console.h"
@@ -37,7 +38,7 @@ void LocalAdMediation::InitializeSdk() {
                 for (const auto& key : waiting) {
                     const auto it = units_.find(key);
                     if (it == units_.end()) continue;  // a banner destroyed meanwhile
-                    it->second = LoadState::Idle;
+                    it->second.state = LoadState::Idle;
                     RaiseLoadFailed(key.first, key.second,
                                     {AdErrorCode::NotInitialized, "the SDK is not initialised"});
                 }
@@ -45,7 +46,9 @@ void LocalAdMediation::InitializeSdk() {
             }
             initialized_ = true;
             sdkInitialized.Raise();
-            for (const auto& key : waiting) StartLoad(key);
+            for (const auto& key : waiting) {
+                if (const auto it = units_.find(key); it != units_.end()) StartLoad(it->second);
+            }
         },
         this);
 }
@@ -62,8 +65,8 @@ bool LocalAdMediation::IsReady(AdFormat format, const std::string& adUnitId) con
 }
 
 bool LocalAdMediation::IsLoaded(AdFormat format, const std::string& adUnitId) const {
-    const auto it = units_.find({format, adUnitId});
-    return it != units_.end() && it->second == LoadState::Ready;
+    const auto it = units_.find(UnitOrder::View{format, adUnitId});
+    return it != units_.end() && it->second.state == LoadState::Ready;
 }
 bool LocalAdMediation::IsInterstitialReady(const std::string& adUnitId) const {
     return IsReady(AdFormat::Interstitial, adUnitId);
@@ -78,43 +81,49 @@ AdInfo LocalAdMediation::InfoFor(const std::string& adUnitId) const {
 
 void LocalAdMediation::Load(AdFormat format, const std::string& adUnitId) {
     if (adUnitId.empty()) {
-        PostLoadFailed(format, adUnitId, {AdErrorCode::InvalidAdUnit, "the ad unit id is empty"});
+        PostLoadFailed(format, adUnitId, AdErrorCode::InvalidAdUnit, "the ad unit id is empty");
         return;
     }
-    const UnitKey key{format, adUnitId};
-    auto& state = units_[key];
+    auto it = units_.find(UnitOrder::View{format, adUnitId});
+    if (it == units_.end()) it = units_.emplace(UnitKey{format, adUnitId}, Unit{}).first;
+    Unit& unit = it->second;
     // One ad per unit: asking again while it loads or waits to be shown changes nothing.
-    if (state != LoadState::Idle) return;
+    if (unit.state != LoadState::Idle) return;
     if (!initRequested_ || initFailed_) {
-        PostLoadFailed(format, adUnitId, {AdErrorCode::NotInitialized, "the SDK is not initialised"});
+        PostLoadFailed(format, adUnitId, AdErrorCode::NotInitialized, "the SDK is not initialised");
         return;
     }
-    state = LoadState::Loading;
+    unit.state = LoadState::Loading;
     if (initialized_) {
-        StartLoad(key);
+        StartLoad(unit);
     } else {
-        waitingForInit_.push_back(key);
+        waitingForInit_.push_back(it->first);
     }
 }
 
-void LocalAdMediation::StartLoad(const UnitKey& key) {
+void LocalAdMediation::StartLoad(Unit& unit) {
+    // The load goes by its number, not by its unit's key: the call holds no string of its own.
+    unit.load = nextLoad_++;
     queue_->Post(
-        settings_.loadDelaySeconds, [this, key] { FinishLoad(key); }, this);
+        settings_.loadDelaySeconds, [this, load = unit.load] { FinishLoad(load); }, this);
 }
 
-void LocalAdMediation::FinishLoad(const UnitKey& key) {
-    const auto it = units_.find(key);
-    if (it == units_.end() || it->second != LoadState::Loading) return;  // a banner destroyed meanwhile
+void LocalAdMediation::FinishLoad(uint64_t load) {
+    const auto it = std::find_if(units_.begin(), units_.end(), [load](const auto& entry) {
+        return entry.second.state == LoadState::Loading && entry.second.load == load;
+    });
+    if (it == units_.end()) return;  // a banner destroyed meanwhile
+    const UnitKey& key = it->first;
     const bool noFill = random_() < static_cast<float>(settings_.loadFailureRate);
     const bool offline = network_ && network_->Reachability() == NetworkReachability::NotReachable;
     if (offline || noFill) {
-        it->second = LoadState::Idle;
+        it->second.state = LoadState::Idle;
         RaiseLoadFailed(key.first, key.second,
                         offline ? AdErrorInfo{AdErrorCode::NoNetwork, "no network"}
                                 : AdErrorInfo{AdErrorCode::NoFill, "no fill"});
         return;
     }
-    it->second = LoadState::Ready;
+    it->second.state = LoadState::Ready;
     const AdInfo info = InfoFor(key.second);
     switch (key.first) {
         case AdFormat::Interstitial:
@@ -130,9 +139,28 @@ void LocalAdMediation::FinishLoad(const UnitKey& key) {
     }
 }
 
-void LocalAdMediation::PostLoadFailed(AdFormat format, const std::string& adUnitId, AdErrorInfo error) {
+void LocalAdMediation::PostLoadFailed(AdFormat format, const std::string& adUnitId, int code, const char* message) {
+    // Each failure is its own call on the queue, so it keeps its place among the provider's other
+    // callbacks; what it reports waits in a slot whose strings keep their room for the next one.
+    size_t slot = 0;
+    while (slot < pendingFailures_.size() && pendingFailures_[slot].used) ++slot;
+    if (slot == pendingFailures_.size()) pendingFailures_.emplace_back();
+    PendingFailure& failure = pendingFailures_[slot];
+    failure.format = format;
+    failure.adUnitId = adUnitId;
+    failure.error.code = code;
+    failure.error.message = message;
+    failure.used = true;
     queue_->Post(
-        0.0, [this, format, adUnitId, error] { RaiseLoadFailed(format, adUnitId, error); }, this);
+        0.0,
+        [this, slot] {
+            // Raised from the slot, which stays taken until every handler has been called (one may
+            // load again and fail at once); new slots never move it.
+            PendingFailure& due = pendingFailures_[slot];
+            RaiseLoadFailed(due.format, due.adUnitId, due.error);
+            due.used = false;
+        },
+        this);
 }
 
 void LocalAdMediation::RaiseLoadFailed(AdFormat format, const std::string& adUnitId,
@@ -174,7 +202,7 @@ void LocalAdMediation::Show(AdFormat format, const std::string& adUnitId) {
         PostDisplayFailed(format, adUnitId, {AdErrorCode::NotReady, "no ad is ready for this ad unit"});
         return;
     }
-    units_[{format, adUnitId}] = LoadState::Idle;  // a shown ad is used up
+    units_.find(UnitOrder::View{format, adUnitId})->second.state = LoadState::Idle;  // a shown ad is used up
     showStarting_ = true;
     queue_->Post(
         0.0, [this, format, adUnitId] { BeginShow(format, adUnitId); }, this);
@@ -263,8 +291,7 @@ void LocalAdMediation::SetBannerBackgroundColor(const std::string& adUnitId, AdC
 
 void LocalAdMediation::LoadBanner(const std::string& adUnitId) {
     if (!banners_.count(adUnitId)) {
-        PostLoadFailed(AdFormat::Banner, adUnitId,
-                       {AdErrorCode::InvalidAdUnit, "no banner was created for this ad unit"});
+        PostLoadFailed(AdFormat::Banner, adUnitId, AdErrorCode::InvalidAdUnit, "no banner was created for this ad unit");
         return;
     }
     Load(AdFormat::Banner, adUnitId);

@@ -3,10 +3,13 @@
 // callback arrives from the services' Tick.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -99,6 +102,30 @@ public:
 private:
     enum class LoadState { Idle, Loading, Ready };
     using UnitKey = std::pair<AdFormat, std::string>;
+    // Units are found by format and id without making a key string, so a load asked again and
+    // again (the ad layer retrying while offline) allocates nothing.
+    struct UnitOrder {
+        using is_transparent = void;
+        using View = std::pair<AdFormat, std::string_view>;
+        static View Of(const UnitKey& key) { return {key.first, key.second}; }
+        static View Of(const View& view) { return view; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return Of(a) < Of(b);
+        }
+    };
+    struct Unit {
+        LoadState state = LoadState::Idle;
+        uint64_t load = 0;  // which load is under way while Loading
+    };
+    // A load failure waiting for the next tick, in a slot that is used again (with its strings'
+    // room) by later failures.
+    struct PendingFailure {
+        AdFormat format = AdFormat::Interstitial;
+        std::string adUnitId;
+        AdErrorInfo error;
+        bool used = false;
+    };
 
     struct Showing {
         AdFormat format;
@@ -110,15 +137,15 @@ private:
     };
 
     void Load(AdFormat format, const std::string& adUnitId);
-    void StartLoad(const UnitKey& key);
-    void FinishLoad(const UnitKey& key);
+    void StartLoad(Unit& unit);
+    void FinishLoad(uint64_t load);
     void Show(AdFormat format, const std::string& adUnitId);
     void BeginShow(AdFormat format, const std::string& adUnitId);
     void FinishShow(bool watchedToTheEnd);
     bool IsReady(AdFormat format, const std::string& adUnitId) const;
     bool IsLoaded(AdFormat format, const std::string& adUnitId) const;
     AdInfo InfoFor(const std::string& adUnitId) const;
-    void PostLoadFailed(AdFormat format, const std::string& adUnitId, AdErrorInfo error);
+    void PostLoadFailed(AdFormat format, const std::string& adUnitId, int code, const char* message);
     void RaiseLoadFailed(AdFormat format, const std::string& adUnitId, const AdErrorInfo& error);
     void PostDisplayFailed(AdFormat format, const std::string& adUnitId, AdErrorInfo error);
     void RaiseDisplayFailed(AdFormat format, const std::string& adUnitId, const AdErrorInfo& error);
@@ -134,7 +161,9 @@ private:
     bool initialized_ = false;
     bool initFailed_ = false;
     std::vector<UnitKey> waitingForInit_;
-    std::map<UnitKey, LoadState> units_;
+    std::map<UnitKey, Unit, UnitOrder> units_;
+    uint64_t nextLoad_ = 1;
+    std::deque<PendingFailure> pendingFailures_;  // a deque: a slot stays put while others are added
     std::optional<Showing> showing_;
     bool showStarting_ = false;  // a show was asked for and appears on the next tick
     std::map<std::string, BannerView> banners_;

@@ -254,6 +254,34 @@ TEST_F(LocalAdMediationTest, EveryFailureComesBackAsAFailureCallback) {
     EXPECT_FALSE(sink->Contains("SDK key")) << "the failures come back as callbacks, not console lines";
 }
 
+// Failures waiting at the same time each come back once, in the order they were caused, with
+// their own unit and reason, also when a handler loads again and fails at once.
+TEST_F(LocalAdMediationTest, FailuresWaitingTogetherComeBackInOrderEachWithItsOwnReason) {
+    auto& a = Make();
+    std::vector<std::string> reasons;
+    bool loadedAgain = false;
+    a.interstitial.loadFailed.Add([&](const std::string& unit, const AdErrorInfo& e) {
+        reasons.push_back(unit + ": " + e.message);
+        if (!loadedAgain && !unit.empty()) {
+            loadedAgain = true;
+            a.LoadInterstitial(kInter);
+        }
+    });
+    a.LoadInterstitial(kInter);
+    a.LoadInterstitial("");
+    a.ShowRewardedAd(kRewarded);
+    a.LoadRewardedAd(kRewarded);
+    queue->Advance(0.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"interstitial.loadFailed " + kInter + " -5601", "interstitial.loadFailed  -5603",
+                                             "rewarded.displayFailed " + kRewarded + " -24 no ad is ready for this ad unit",
+                                             "rewarded.loadFailed " + kRewarded + " -5601"}));
+    queue->Advance(0.0);
+    EXPECT_EQ(log.back(), "interstitial.loadFailed " + kInter + " -5601");
+    EXPECT_EQ(reasons, (std::vector<std::string>{kInter + ": the SDK is not initialised", ": the ad unit id is empty",
+                                                 kInter + ": the SDK is not initialised"}));
+    EXPECT_EQ(queue->Pending(), 0u);
+}
+
 TEST_F(LocalAdMediationTest, ASecondShowWhileAnAdIsOnScreenFailsAndLeavesTheFirst) {
     auto& a = Ready();
     a.ShowInterstitial(kInter);

@@ -74,6 +74,11 @@ TEST(ServiceEvent, AHandlerRemovedDuringARaiseIsNotCalledAndOneAddedWaits) {
     second = event.Add([&](const std::string& s) { calls.push_back("second " + s); });
     event.Raise("x");
     EXPECT_EQ(calls, (std::vector<std::string>{"first x"}));
+    // The next raise calls the one added during the last, after the first (which adds another).
+    calls.clear();
+    event.Raise("y");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first y", "added y"}));
+    EXPECT_EQ(event.Count(), 3u);
 }
 
 TEST(ServiceTask, ContinuationsRunFromALaterAdvanceAfterCompletion) {
