@@ -23,13 +23,17 @@ void LocalHaptics::Haptic(HapticType type, const HapticOptions& options) {
     pulse.onDevice = settings_.supported;
     pulse.plainVibration = !settings_.supported && options.plainVibrationFallback;
     pulse.onControllers = options.controllerRumble;
-    pending_.push_back(pulse);
-    if (pending_.size() > kPendingLimit) pending_.pop_front();
+    pending_[(oldest_ + pendingCount_) % kPendingLimit] = pulse;
+    if (pendingCount_ < kPendingLimit) ++pendingCount_;
+    else oldest_ = (oldest_ + 1) % kPendingLimit;  // the oldest was just written over
 }
 
 std::vector<HapticPulse> LocalHaptics::TakePulses() {
-    std::vector<HapticPulse> out(pending_.begin(), pending_.end());
-    pending_.clear();
+    std::vector<HapticPulse> out;
+    out.reserve(pendingCount_);
+    for (size_t i = 0; i < pendingCount_; ++i) out.push_back(pending_[(oldest_ + i) % kPendingLimit]);
+    oldest_ = 0;
+    pendingCount_ = 0;
     return out;
 }
 

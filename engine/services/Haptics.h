@@ -2,8 +2,8 @@
 // the client turns into something felt or seen) and recorder.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <deque>
 #include <vector>
 
 namespace fizz {
@@ -57,7 +57,11 @@ public:
 
 private:
     HapticsSettings settings_;
-    std::deque<HapticPulse> pending_;
+    // A ring of the newest pulses: a pulse goes out with every sale, so keeping them must not
+    // allocate (a queue of blocks took a new block every so many pulses).
+    std::array<HapticPulse, kPendingLimit> pending_{};
+    size_t oldest_ = 0;
+    size_t pendingCount_ = 0;
     int totalRequests_ = 0;
 };
 

@@ -41,12 +41,19 @@ TEST(LocalHaptics, PlaysOnTheDeviceOnlyWhenItHasAHapticEngineAndKeepsTheOptions)
 TEST(LocalHaptics, PulsesNobodyTakesAreCappedButStillCounted) {
     LocalHaptics haptics({true});
     const int requests = static_cast<int>(LocalHaptics::kPendingLimit) + 10;
-    for (int i = 0; i < requests; ++i)
-        haptics.Haptic(i == requests - 1 ? HapticType::Success : HapticType::LightImpact, kGameOptions);
+    for (int i = 0; i < requests; ++i) {
+        const HapticType type = i == requests - 1 ? HapticType::Success
+                                : i == 10         ? HapticType::HeavyImpact  // the oldest kept
+                                                  : HapticType::LightImpact;
+        haptics.Haptic(type, kGameOptions);
+    }
     const auto pulses = haptics.TakePulses();
     EXPECT_EQ(pulses.size(), LocalHaptics::kPendingLimit);
+    EXPECT_EQ(pulses.front().type, HapticType::HeavyImpact) << "the newest are kept, oldest first";
     EXPECT_EQ(pulses.back().type, HapticType::Success) << "the newest are kept";
     EXPECT_EQ(haptics.TotalRequests(), requests);
+    haptics.Haptic(HapticType::Success, kGameOptions);
+    EXPECT_EQ(haptics.TakePulses().size(), 1u) << "taking them empties the ring";
 }
 
 }  // namespace
