@@ -53,10 +53,19 @@ glm::vec3 ToEulerDegrees(glm::quat q) {
 glm::vec3 Transform::localEulerAngles() const { return ToEulerDegrees(localRotation_); }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) { Assign(localRotation_, FromEulerDegrees(degrees)); }
 
-void Transform::MarkSubtreeDirty() {
+// One count per thread: each runtime (the balance report runs several at once) keeps to its own.
+uint64_t Transform::NextWorldVersion() {
+    thread_local uint64_t lastVersion = 0;
+    return ++lastVersion;
+}
+
+void Transform::MarkSubtreeDirty(uint64_t version) {
     worldDirty_ = true;
     turnDirty_ = true;
-    for (Transform* c : children_) c->MarkWorldDirty();
+    worldVersion_ = version;
+    for (Transform* c : children_) {
+        if (!c->worldDirty_ || !c->turnDirty_) c->MarkSubtreeDirty(version);
+    }
 }
 
 // The same products as RefreshWorld makes, so either way the values are the same.

@@ -2,6 +2,7 @@
 // derived from them.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -61,6 +62,12 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
     int GetSiblingIndex() const;
 
+    // Moves on whenever the world values may have changed (this transform's own or one above it
+    // moved, turned, scaled or was reparented). A reader that kept the world matrix together with
+    // this number knows the matrix still holds while the number is the same, without comparing
+    // the values up the parent chain (the client's merged scenery checks hundreds every frame).
+    uint64_t worldVersion() const { return worldVersion_; }
+
 private:
     friend class Scene;
     friend class Lifecycle;
@@ -72,9 +79,10 @@ private:
     // flag of their own: an agent that turns towards where it walks asks for its rotation every
     // frame after moving, and that needs no matrix.
     void MarkWorldDirty() {
-        if (!worldDirty_ || !turnDirty_) MarkSubtreeDirty();
+        if (!worldDirty_ || !turnDirty_) MarkSubtreeDirty(NextWorldVersion());
     }
-    void MarkSubtreeDirty();
+    void MarkSubtreeDirty(uint64_t version);
+    static uint64_t NextWorldVersion();
     void RefreshTurn() const;
     // Setting a local value to exactly what it holds (bit for bit) keeps the world values: agents
     // standing still and labels pinned above them set the same values every frame.
@@ -95,6 +103,7 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable bool worldDirty_ = true;  // world_ (and, when set, worldRotation_ and worldScale_ too)
     mutable bool turnDirty_ = true;   // worldRotation_ and worldScale_
+    uint64_t worldVersion_ = 0;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};

@@ -77,6 +77,14 @@ TEST_F(ModelBatcherTest, StillModelsAreMergedAndWhatMovesOrComesLateIsInstanced)
     const std::vector<Step> steps = {
         {"loaded: what is there is merged; the far patch is out of view", [] {}, 1, 3, 0, 0, 1, true},
         {"nothing changes: nothing is rebuilt", [] {}, 5, 3, 0, 0, 1, false},
+        {"a merged chair moved and put back before the frame is drawn stays merged",
+         [&] {
+             Transform& t = Object("far").transform();
+             const glm::vec3 at = t.localPosition();
+             t.SetLocalPosition(at + glm::vec3(1, 0, 0));
+             t.SetLocalPosition(at);
+         },
+         1, 3, 0, 0, 1, false},
         {"the chair's parent moves: the chair is drawn as instances",
          [&] { Object("group").transform().SetLocalPosition({1, 0, 0}); }, 1, 2, 1, 3, 1, true},
         {"standing still again it stays an instance", [] {}, 2 * ModelBatcher::kSettleFrames, 2, 1, 3, 1, false},

@@ -31,14 +31,6 @@ glm::mat3 NormalMatrix(const glm::mat4& world) { return glm::transpose(glm::inve
 
 glm::vec4 PartColor(const ModelPart& part, glm::vec4 tint) { return part.tint ? part.color * tint : part.color; }
 
-// One transform on the line from a renderer's object up to its root, as it was when merged.
-struct Link {
-    const Transform* transform;
-    glm::vec3 position;
-    glm::quat rotation;
-    glm::vec3 scale;
-};
-
 }  // namespace
 
 struct ModelBatcher::Item {
@@ -51,26 +43,12 @@ struct ModelBatcher::Item {
     uint32_t stillFrames = 0;
     Patch* patch = nullptr;  // merged into this patch; null: drawn as instances
     bool changed = false;    // moved, recoloured or given another model since it was enabled
-    std::vector<Link> line;  // while merged: its transforms up to the root
+    uint64_t worldVersion = 0;  // while merged: the transform's world version when `world` was taken
 
-    // Whether no transform on the line changed since it was taken: then the world matrix stands.
-    bool LineUnchanged() const {
-        const Transform* t = &renderer->transform();
-        for (const Link& link : line) {
-            if (t != link.transform || t->localPosition() != link.position || t->localRotation() != link.rotation ||
-                t->localScale() != link.scale) {
-                return false;
-            }
-            t = t->parent();
-        }
-        return t == nullptr;
-    }
-    void TakeLine() {
-        line.clear();
-        for (const Transform* t = &renderer->transform(); t; t = t->parent()) {
-            line.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
-        }
-    }
+    // Whether nothing on the way up to the root moved since `world` was taken: then it stands. The
+    // transform says so by its world version, so the chain is not walked for every merged model.
+    bool WorldStands() const { return renderer->transform().worldVersion() == worldVersion; }
+    void TakeWorldVersion() { worldVersion = renderer->transform().worldVersion(); }
 };
 
 struct ModelBatcher::Patch {
@@ -106,7 +84,7 @@ void ModelBatcher::Gather(const std::vector<ModelRenderer*>& renderers, uint64_t
                             renderer->gameObject().name + "')");
             }
         }
-        const bool stands = item.patch && item.LineUnchanged();
+        const bool stands = item.patch && item.WorldStands();
         const glm::mat4 world = stands ? item.world : renderer->transform().localToWorldMatrix();
         const glm::vec4 tint = TintOf(*renderer);
         if (fresh) {
@@ -121,7 +99,7 @@ void ModelBatcher::Gather(const std::vector<ModelRenderer*>& renderers, uint64_t
             item.changed = true;
             if (item.patch) Unmerge(item);
         } else if (item.patch && !stands) {
-            item.TakeLine();  // moved and back, or reparented in place: the same world
+            item.TakeWorldVersion();  // moved and back, or reparented in place: the same world
         } else if (!item.patch && !item.changed && model && ++item.stillFrames >= kSettleFrames) {
             Merge(item, true);
         }
@@ -180,7 +158,7 @@ void ModelBatcher::Merge(Item& item, bool late) {
     patch.members.push_back(&item);
     patch.dirty = true;
     item.patch = &patch;
-    item.TakeLine();
+    item.TakeWorldVersion();
 }
 
 void ModelBatcher::Unmerge(Item& item) {
@@ -193,7 +171,6 @@ void ModelBatcher::Unmerge(Item& item) {
     patch.dirty = true;
     item.patch = nullptr;
     item.stillFrames = 0;
-    item.line.clear();
 }
 
 // Renderers that were not in this frame's list have been disabled or destroyed.

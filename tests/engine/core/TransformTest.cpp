@@ -205,9 +205,13 @@ TEST_F(TransformTest, WorldValuesKeptFromAnEarlierReadFollowEveryLaterChangeAbov
     };
     int step = 0;
     for (const Change& c : changes) {
-        (void)left.transform().position();
+        const glm::mat4 leftBefore = left.transform().localToWorldMatrix();
+        const uint64_t leftVersion = left.transform().worldVersion();
         if (step++ % 2 == 0) (void)right.transform().rotation();
         c.apply();
+        // The version moves exactly when the world did (a move elsewhere, or to the same pose, keeps it).
+        EXPECT_EQ(left.transform().worldVersion() != leftVersion, FreshWorld(left.transform()) != leftBefore)
+            << c.what << ": left's world version";
         for (GameObject* leaf : {&left, &right}) {
             const Transform& t = leaf->transform();
             const std::string what = std::string(c.what) + ": " + leaf->name;
