@@ -1,15 +1,20 @@
-# The asan build also holds the libFuzzer targets of fuzz/ when libFuzzer's runtime is installed
-# (scripts/setup fuzz). Everything is then compiled with basic-block and comparison tracing, which
-# the fuzz targets feed to libFuzzer and every other program ignores (fuzz/CoverageStub.cpp).
+# The asan build (Clang) also holds the libFuzzer targets of fuzz/. The engine and the game, the
+# code the targets reach, are compiled there with libFuzzer's coverage instrumentation, so the
+# targets need no second build of them; in the tests and the programs the sanitizers' runtime
+# takes the coverage calls and does nothing with them. The tests themselves go uninstrumented:
+# nothing fuzzes them, and Clang 14 cannot instrument some of their coroutines.
 set(FIZZ_FUZZ OFF)
 if(FIZZ_SANITIZE)
-  file(GLOB FIZZ_LIBFUZZER_CANDIDATES /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a)
-  if(FIZZ_LIBFUZZER_CANDIDATES)
-    list(GET FIZZ_LIBFUZZER_CANDIDATES -1 FIZZ_LIBFUZZER)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set(FIZZ_FUZZ ON)
-    add_compile_options(-fsanitize-coverage=trace-pc,trace-cmp)
-    add_library(fizz_coverage_stub STATIC ${PROJECT_SOURCE_DIR}/fuzz/CoverageStub.cpp)
   else()
-    message(STATUS "libFuzzer's runtime is not installed (scripts/setup fuzz): no fuzz targets")
+    message(STATUS "the fuzz targets need Clang (the asan preset builds with it): none in this build")
   endif()
 endif()
+
+# Gives `target` the fuzzers' coverage instrumentation in a build that has fuzz targets.
+function(fizz_fuzz_coverage target)
+  if(FIZZ_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()

@@ -25,7 +25,8 @@ float InterRemoteConfig::SaneInterval(double remote, std::string* note) {
                         kDefaultInterval));
         return kDefaultInterval;
     }
-    const double clamped = std::clamp(remote, double{kMinRemoteInterval}, double{kMaxRemoteInterval});
+    const double clamped =
+        std::clamp(remote, static_cast<double>(kMinRemoteInterval), static_cast<double>(kMaxRemoteInterval));
     if (clamped != remote)
         say(fmt::format("InterRemoteConfig: the remote {} of {} seconds is out of range ({} to {}); using {}",
                         kIntervalKey, remote, kMinRemoteInterval, kMaxRemoteInterval, clamped));

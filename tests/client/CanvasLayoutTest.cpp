@@ -20,7 +20,7 @@ class CanvasLayoutTest : public ::testing::Test {
 protected:
     void Load(const json& canvasObject) {
         std::vector<LoadError> errors;
-        ASSERT_TRUE(runtime.LoadSceneFromJson({{"objects", {canvasObject}}}, "ui", &errors)) << errors.front().reason;
+        ASSERT_TRUE(runtime.LoadSceneFromJson({{"objects", json::array({canvasObject})}}, "ui", &errors)) << errors.front().reason;
     }
     Canvas& CanvasOf(const std::string& id) { return *runtime.activeScene()->FindByFileId(id)->GetComponent<Canvas>(); }
     Button* ButtonOf(const std::string& id) { return runtime.activeScene()->FindByFileId(id)->GetComponent<Button>(); }
@@ -91,7 +91,7 @@ TEST_F(CanvasLayoutTest, TheScaleFollowsTheCanvasRuleAndExpandKeepsTheWholeRefer
 // widgets, so the panel is drawn once, at its own scale.
 TEST_F(CanvasLayoutTest, ACanvasInsideACanvasIsLaidOutOnlyAsItsOwnLayer) {
     json inner = Widget("panel", "Image", {{"size", {400, 400}}, {"color", "#202020"}},
-                        {Widget("close", "Button", {{"size", {100, 100}}})});
+                        json::array({Widget("close", "Button", {{"size", {100, 100}}})}));
     inner["behaviours"].push_back({{"type", "Canvas"}, {"fields", {{"referenceSize", {1080, 1920}}, {"scaleMode", "Expand"}}}});
     Load({{"id", "canvas"},
           {"behaviours", {{{"type", "Canvas"}, {"fields", {{"referenceSize", {1080, 1920}}, {"matchWidthOrHeight", 0.5}}}}}},

@@ -193,8 +193,8 @@ Contents ReadOnlyFile(const std::string& path, Connection& db, const char* vfs, 
 int CreateSchema(sqlite3* db) {
     const char* const steps[] = {
         "BEGIN IMMEDIATE",
-        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
-        "WITHOUT ROWID",
+        ("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value NOT NULL) "
+         "WITHOUT ROWID"),
         "PRAGMA user_version = 1",
         "COMMIT",
     };

@@ -431,7 +431,7 @@ void SqlitePrefsStore::Commit() {
     if (queue_.empty()) return;
     assert(db_ != nullptr);
 
-    const auto run = [this](sqlite3_stmt* stmt) {
+    const auto run = [](sqlite3_stmt* stmt) {
         const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);

@@ -35,14 +35,14 @@ TEST(CrossSceneCheckTest, EachFaultIsReportedAtItsSceneAndField) {
     const json loading = {{"objects", json::array()}};
     const std::vector<Case> cases = {
         {"a key of scene 1 that reads as one of scene 11",
-         {loading, CrossSceneRestaurant({Offer("Speed1")}), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(),
-          CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant({Offer("Speed")})},
+         {loading, CrossSceneRestaurant(json::array({Offer("Speed1")})), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(),
+          CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(), CrossSceneRestaurant(json::array({Offer("Speed")}))},
          11, "/objects/1/behaviours/0/fields/playerPrefky", "the purchase key \"Speed\" is saved as \"Speed11\", as is"},
         {"two offers of one restaurant on one key",
          {loading, CrossSceneRestaurant({Offer("Tips"), Offer("Tips")})},
          1, "/objects/2/behaviours/0/fields/playerPrefky", "the purchase key \"Tips\" is saved as \"Tips1\", as is"},
         {"an offer on an upgrade track's key",
-         {loading, CrossSceneRestaurant(), CrossSceneRestaurant({Offer("BurgerProcessorLevel")})},
+         {loading, CrossSceneRestaurant(), CrossSceneRestaurant(json::array({Offer("BurgerProcessorLevel")}))},
          2, "/objects/1/behaviours/0/fields/playerPrefky", "the purchase key \"BurgerProcessorLevel\" is saved as"},
         {"a restaurant without a monetization anchor",
          {loading, CrossSceneRestaurant(), json::parse(R"({"objects": [{"behaviours": [{"type": "MoneyHandler"}, {"type": "ScenePositionHandler"}]}]})")},
@@ -77,8 +77,8 @@ TEST(CrossSceneCheckTest, EachFaultIsReportedAtItsSceneAndField) {
 
 TEST(CrossSceneCheckTest, ASoundGameAndAnUnreadFileReportNothingHere) {
     const json loading = {{"objects", json::array()}};
-    const json one = CrossSceneRestaurant({Offer("Speed")});
-    const json two = CrossSceneRestaurant({Offer("Speed")});  // the same key in another restaurant is another value
+    const json one = CrossSceneRestaurant(json::array({Offer("Speed")}));
+    const json two = CrossSceneRestaurant(json::array({Offer("Speed")}));  // the same key in another restaurant is another value
     const auto problems = CheckAcrossScenes({{"s0", &loading}, {"s1", &one}, {"s2", &two}, {"s3", nullptr}});
     for (const auto& p : problems) EXPECT_TRUE(p.empty());
 }
