@@ -16,6 +16,7 @@
 #include "engine/services/Services.h"
 #include "game/presentation/SoundEffectPlayer.h"
 #include "game/services/MaxManager.h"
+#include "tests/client/OffScreenOptions.h"
 
 namespace fizz::client {
 namespace {
@@ -54,13 +55,7 @@ bool AnySounding(Runtime& runtime) {
 TEST(AdOnScreen, TheGameAndItsSoundsStandStillUntilTheAdCloses) {
     ScopedVariable key("FIZZ_AD_SDK_KEY", std::string(86, 'k'));
     ScopedVariable sure("FIZZ_SERVICES", R"({"ads": {"loadFailureRate": 0, "displayFailureRate": 0, "loadDelaySeconds": 0.5, "interstitialShowSeconds": 3}})");
-    ClientOptions options;
-    options.scene = 1;
-    options.frames = 1;
-    options.store.kind = app::StoreChoice::Kind::Temporary;
-    options.size = {270, 480};
-    options.seed = 3;
-    options.game = std::string(FIZZ_SOURCE_DIR) + "/content";
+    const ClientOptions options = OffScreenOptions(1, glm::ivec2{270, 480}, 3);
     ClientSession session;
     app::RunError error;
     if (!session.Open(options, error)) GTEST_SKIP() << "the client cannot start here: " << error.message;

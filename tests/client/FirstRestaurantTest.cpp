@@ -14,6 +14,7 @@
 #include "engine/widgets/Widgets.h"
 #include "game/progression/UnlockerBaseClass.h"
 #include "tests/client/Rgb.h"
+#include "tests/client/OffScreenOptions.h"
 
 namespace fizz::client {
 namespace {
@@ -21,13 +22,7 @@ namespace {
 class FirstRestaurantTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClientOptions options;
-        options.scene = 1;
-        options.frames = 1;  // off screen, fixed step
-        options.store.kind = app::StoreChoice::Kind::Temporary;
-        options.size = {270, 480};  // small: software rendering in CI
-        options.seed = 1;
-        options.game = std::string(FIZZ_SOURCE_DIR) + "/content";
+        const ClientOptions options = OffScreenOptions(1, glm::ivec2{270, 480}, 1);  // small: software rendering in CI
         app::RunError error;
         if (!session.Open(options, error)) GTEST_SKIP() << "the client cannot start here: " << error.message;
         // A first launch offers the daily bonus two seconds in; these tests look at the

@@ -17,6 +17,7 @@
 #include "game/core/UtilMath.h"
 #include "game/progression/SceneMapHandler.h"
 #include "tests/client/Rgb.h"
+#include "tests/client/OffScreenOptions.h"
 
 namespace fizz::client {
 namespace {
@@ -24,13 +25,7 @@ namespace {
 class FranchiseScreensTest : public ::testing::Test {
 protected:
     bool Open(int scene) {
-        ClientOptions options;
-        options.scene = scene;
-        options.frames = 1;
-        options.store.kind = app::StoreChoice::Kind::Temporary;
-        options.size = {270, 480};
-        options.seed = 1;
-        options.game = std::string(FIZZ_SOURCE_DIR) + "/content";
+        const ClientOptions options = OffScreenOptions(scene, glm::ivec2{270, 480}, 1);
         app::RunError error;
         if (session.Open(options, error)) return true;
         problem = error.message;

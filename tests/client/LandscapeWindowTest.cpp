@@ -15,6 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/widgets/Widgets.h"
 #include "game/progression/UnlockerBaseClass.h"
+#include "tests/client/OffScreenOptions.h"
 
 namespace fizz::client {
 namespace {
@@ -24,13 +25,7 @@ constexpr glm::ivec2 kWideWindow{960, 540};
 class LandscapeWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClientOptions options;
-        options.scene = 1;
-        options.frames = 1;
-        options.store.kind = app::StoreChoice::Kind::Temporary;
-        options.size = kWideWindow;
-        options.seed = 2;
-        options.game = std::string(FIZZ_SOURCE_DIR) + "/content";
+        const ClientOptions options = OffScreenOptions(1, kWideWindow, 2);
         app::RunError error;
         if (!session.Open(options, error)) GTEST_SKIP() << "the client cannot start here: " << error.message;
         // The first launch's daily bonus would open over the panel two seconds in.

@@ -18,6 +18,7 @@
 #include "game/core/EventManager.h"
 #include "game/shell/MobileNatification.h"
 #include "tests/client/Rgb.h"
+#include "tests/client/OffScreenOptions.h"
 
 namespace fizz::client {
 namespace {
@@ -25,13 +26,7 @@ namespace {
 class Screen {
 public:
     bool Open(glm::ivec2 size, int scene = 1) {
-        ClientOptions options;
-        options.scene = scene;
-        options.frames = 1;
-        options.store.kind = app::StoreChoice::Kind::Temporary;
-        options.size = size;
-        options.seed = 3;
-        options.game = std::string(FIZZ_SOURCE_DIR) + "/content";
+        const ClientOptions options = OffScreenOptions(scene, size, 3);
         app::RunError error;
         if (!session.Open(options, error)) {
             problem = error.message;
