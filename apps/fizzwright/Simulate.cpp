@@ -80,10 +80,18 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
         auto frames = static_cast<long long>(std::llround(seconds / kStep));
         app::ProgressBar bar(io.err, seconds);
         auto start = std::chrono::steady_clock::now();
+        uint64_t scenesIn = runtime.scenesSwappedIn();
         for (long long f = 0; f < frames; ++f) {
+            // A move-on's scene load (the frame that builds the scene and the one that swaps it in)
+            // is no steady frame.
+            const bool loading = runtime.sceneLoadPending();
             costs.Begin();
             run->Frame(kStep);
             costs.End();
+            if (loading || runtime.scenesSwappedIn() != scenesIn) {
+                scenesIn = runtime.scenesSwappedIn();
+                costs.SceneLoaded();
+            }
             if (autoplayOn) autoplay.Frame(runtime);
             adBot.Frame(runtime);
             chain.Frame(runtime, static_cast<double>(f + 1) * kStep);

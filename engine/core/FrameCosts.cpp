@@ -76,7 +76,12 @@ void FrameCosts::Record(double us, uint64_t allocs, double cpuUs) {
     }
     totalUs_ += us;
     ++bins_[BinOf(us)];
-    if (frames_ >= steadyFrom_) steadyAllocs_ += allocs;
+    lastAllocs_ = allocs;
+    lastCounted_ = frames_ >= countAllocsFrom_;
+    if (lastCounted_) {
+        steadyAllocs_ += allocs;
+        ++steadyFrames_;
+    }
     if (csv_) {
         std::fprintf(csv_, "%llu,%.2f,%llu,", static_cast<unsigned long long>(frames_), us,
                      static_cast<unsigned long long>(allocs));
@@ -84,6 +89,15 @@ void FrameCosts::Record(double us, uint64_t allocs, double cpuUs) {
         std::fputc('\n', csv_);
     }
     ++frames_;
+}
+
+void FrameCosts::SceneLoaded() {
+    if (lastCounted_) {
+        steadyAllocs_ -= lastAllocs_;
+        --steadyFrames_;
+        lastCounted_ = false;
+    }
+    countAllocsFrom_ = frames_ + steadyFrom_;
 }
 
 double FrameCosts::Percentile(double p) const {
@@ -108,7 +122,7 @@ FrameCosts::Summary FrameCosts::Summarize() const {
     s.p99Us = Percentile(0.99);
     s.maxUs = maxUs_;
     s.maxFrame = maxFrame_;
-    s.steadyFrames = frames_ > steadyFrom_ ? frames_ - steadyFrom_ : 0;
+    s.steadyFrames = steadyFrames_;
     if (s.steadyFrames > 0) s.allocsPerFrame = static_cast<double>(steadyAllocs_) / static_cast<double>(s.steadyFrames);
     return s;
 }

@@ -18,7 +18,7 @@ class FrameCosts {
 public:
     // Frames before this one count for time but not for allocations: the first frames fill
     // caches and pools that steady play then reuses.
-    explicit FrameCosts(uint64_t steadyFromFrame = 600) : steadyFrom_(steadyFromFrame) {}
+    explicit FrameCosts(uint64_t steadyFromFrame = 600) : steadyFrom_(steadyFromFrame), countAllocsFrom_(steadyFromFrame) {}
     ~FrameCosts();
     FrameCosts(const FrameCosts&) = delete;
     FrameCosts& operator=(const FrameCosts&) = delete;
@@ -46,6 +46,10 @@ public:
     }
     // One frame measured elsewhere; a negative cpuUs is not known.
     void Record(double us, uint64_t allocs, double cpuUs = -1.0);
+    // The frame just recorded loaded a scene (built or swapped it in). It and the next `steadyFromFrame`
+    // count for time but not for allocations, as at the start: the new scene fills its own caches
+    // and pools, and a scene load is no steady frame.
+    void SceneLoaded();
 
     struct Summary {
         uint64_t frames = 0;
@@ -78,7 +82,11 @@ private:
     double totalUs_ = 0.0;
     double maxUs_ = 0.0;
     uint64_t maxFrame_ = 0;
+    uint64_t countAllocsFrom_;  // the first frame whose allocations count
+    uint64_t steadyFrames_ = 0;
     uint64_t steadyAllocs_ = 0;
+    uint64_t lastAllocs_ = 0;  // the frame just recorded: its allocations, and whether they counted
+    bool lastCounted_ = false;
     std::array<uint64_t, kBins> bins_{};
     std::chrono::steady_clock::time_point begin_;
     uint64_t allocsAtBegin_ = 0;

@@ -90,6 +90,8 @@ public:
     // How many scenes have come in so far. A tool that keeps pointers into the active scene looks
     // again when this moves: a new scene may sit at the old one's address.
     uint64_t scenesSwappedIn() const { return scenesSwappedIn_; }
+    // An asynchronous load is under way: the next frame builds the scene, the one after swaps it in.
+    bool sceneLoadPending() const { return loadPending_; }
     Scene& keptScene() { return *kept_; }
     // Starts loading scene `index` of the list; the swap happens over the next frames. A number not
     // in the list logs a clear line, returns null, and the current scene keeps running.

@@ -37,6 +37,21 @@ TEST(FrameCosts, SummarisesTimesAndSteadyAllocations) {
     EXPECT_EQ(j["mean"], 34.8);
 }
 
+TEST(FrameCosts, ASceneLoadIsNoSteadyFrameAndSettlesAgain) {
+    FrameCosts costs(/*steadyFromFrame=*/2);
+    // Frames 0-1 settle; 2-4 allocate once each; frame 5 loads a scene (1000), 6-7 settle in it
+    // (50 each), 8-9 allocate nothing.
+    const uint64_t allocs[] = {40, 40, 1, 1, 1, 1000, 50, 50, 0, 0};
+    for (int f = 0; f < 10; ++f) {
+        costs.Record(10.0, allocs[f]);
+        if (f == 5) costs.SceneLoaded();
+    }
+    FrameCosts::Summary s = costs.Summarize();
+    EXPECT_EQ(s.frames, 10u);
+    EXPECT_EQ(s.steadyFrames, 5u);  // 2, 3, 4, 8 and 9
+    EXPECT_NEAR(s.allocsPerFrame, 3.0 / 5.0, 1e-12);
+}
+
 TEST(FrameCosts, ShortRunsAndEmptyRunsSummariseSafely) {
     FrameCosts none;
     EXPECT_EQ(none.Summarize().frames, 0u);
