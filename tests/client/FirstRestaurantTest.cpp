@@ -25,9 +25,7 @@ protected:
         const ClientOptions options = OffScreenOptions(1, glm::ivec2{270, 480}, 1);  // small: software rendering in CI
         app::RunError error;
         if (!session.Open(options, error)) GTEST_SKIP() << "the client cannot start here: " << error.message;
-        // A first launch offers the daily bonus two seconds in; these tests look at the
-        // restaurant behind it, so the bonus goes before it opens.
-        if (GameObject* bonus = session.runtime().activeScene()->FindByFileId("dailyBonus")) bonus->Destroy();
+        RemoveDailyBonus(session.runtime());
     }
 
     void Run(int frames) {

@@ -28,8 +28,7 @@ protected:
         const ClientOptions options = OffScreenOptions(1, kWideWindow, 2);
         app::RunError error;
         if (!session.Open(options, error)) GTEST_SKIP() << "the client cannot start here: " << error.message;
-        // The first launch's daily bonus would open over the panel two seconds in.
-        if (GameObject* bonus = Object("dailyBonus")) bonus->Destroy();
+        RemoveDailyBonus(session.runtime());
     }
 
     void Run(int frames) {

@@ -32,11 +32,7 @@ public:
             problem = error.message;
             return false;
         }
-        // A first launch offers the daily bonus two seconds in; these tests look at the screen
-        // behind it, so the bonus goes before it opens.
-        if (Scene* s = session.runtime().activeScene()) {
-            if (GameObject* bonus = s->FindByFileId("dailyBonus")) bonus->Destroy();
-        }
+        RemoveDailyBonus(session.runtime());
         return true;
     }
     void Run(int frames) {
