@@ -27,16 +27,17 @@ void UnlockerBaseClass::Awake() {
             "Unlocker on \"{}\": prefKey is empty; it shares its saved state with every other such unlocker",
             gameObject().name));
     if (!runtime().prefs().HasKey(prefKey)) runtime().prefs().SetInt(prefKey, kLocked);
-    if (UnlockerHandler* handler = UnlockerHandler::Instance())
+    if (UnlockerHandler* handler = UnlockerHandler::Instance()) {
         handler->RegisterUnlocker(this);
-    else
+        registeredWith_ = handler;
+    } else
         runtime().console().Log(fmt::format(
             "Unlocker on \"{}\": no UnlockerHandler in the scene; it is never restored or offered",
             gameObject().name));
 }
 
 void UnlockerBaseClass::OnDestroy() {
-    if (UnlockerHandler* handler = UnlockerHandler::Instance()) handler->UnregisterUnlocker(this);
+    if (UnlockerHandler* handler = registeredWith_.get()) handler->UnregisterUnlocker(this);
 }
 
 void UnlockerBaseClass::Unlock() {

@@ -13,6 +13,7 @@ namespace fizz {
 
 class PrefsStore;
 class TypeRegistry;
+class UnlockerHandler;
 
 class UnlockerBaseClass : public Behaviour {
 public:
@@ -47,6 +48,12 @@ protected:
 
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    // The handler this one registered with, so that it leaves that one's list when destroyed:
+    // looked up again, a handler that is inactive or mid-unload would not be found, the object's
+    // entry would stay, and a scene unload would walk the whole scene once per unlocker.
+    Ref<UnlockerHandler> registeredWith_;
 };
 
 }  // namespace fizz

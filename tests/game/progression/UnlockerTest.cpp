@@ -260,5 +260,24 @@ TEST_F(UnlockerTest, ADamagedSavedStateIsOfferedAgainWithAConsoleLine) {
     }
 }
 
+// A destroyed unlocker leaves the list of the handler it registered with, also while that
+// handler's object is inactive (a lookup by type would not find it then, and the object's entry
+// would stay behind for a later object at the same address to collide with).
+TEST_F(UnlockerTest, ADestroyedUnlockerLeavesItsHandlerActiveOrNot) {
+    for (bool handlerActive : {true, false}) {
+        SCOPED_TRACE(handlerActive);
+        prefs = std::make_shared<MemoryPrefsStore>();
+        Start();
+        UnlockerHandler& handler = *Obj("handler").GetComponent<UnlockerHandler>();
+        const GameObject* marker2 = &Obj("marker2");
+        ASSERT_EQ(handler.unlockerKeys.count(marker2), 1u);
+        Obj("handler").SetActive(handlerActive);
+        Obj("marker2").Destroy();
+        test::RunFrames(*rt, 1);
+        EXPECT_EQ(handler.unlockerKeys.count(marker2), 0u);
+        EXPECT_EQ(handler.unlockers.size(), 3u);
+    }
+}
+
 }  // namespace
 }  // namespace fizz
