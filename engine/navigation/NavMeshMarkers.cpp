@@ -18,13 +18,21 @@ bool NavMeshMarker::Counts() const {
 
 void NavMeshMarker::OnEnable() {
     SceneNavigation& nav = scene().Service<SceneNavigation>();
+    nav.List(*this);
     if (collectedIn_ != nav.version()) nav.MarkDirty();
 }
 
 void NavMeshMarker::OnDisable() {
     // No service yet means no surface that could hold this marker.
-    if (SceneNavigation* nav = scene().FindService<SceneNavigation>(); nav && collectedIn_ == nav->version())
-        nav->MarkDirty();
+    SceneNavigation* nav = scene().FindService<SceneNavigation>();
+    if (!nav) return;
+    nav->Unlist(*this);
+    if (collectedIn_ == nav->version()) nav->MarkDirty();
+}
+
+void NavMeshMarker::OnDestroy() {
+    // Disabled first on a live scene; this covers a scene that is no longer live.
+    if (SceneNavigation* nav = scene().FindService<SceneNavigation>()) nav->Unlist(*this);
 }
 
 }  // namespace fizz

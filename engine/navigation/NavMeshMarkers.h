@@ -21,19 +21,32 @@ public:
     bool Counts() const;
 
 protected:
+    explicit NavMeshMarker(bool walkable) : walkable_(walkable) {}
+
     // Coming or going changes the surface: the scene's navigation rebuilds before its next query.
+    // While enabled the marker is on the navigation's list, which a rebuild reads instead of
+    // walking the whole scene.
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend class SceneNavigation;
+    const bool walkable_;
     int collectedIn_ = -1;  // the surface version this marker was built into
+    int listedAt_ = -1;     // its place on the navigation's list of enabled markers, -1 off it
 };
 
 // Its box's top face is walkable.
-class NavMeshWalkable final : public NavMeshMarker {};
+class NavMeshWalkable final : public NavMeshMarker {
+public:
+    NavMeshWalkable() : NavMeshMarker(true) {}
+};
 
 // Its box blocks: agents walk around it, keeping their radius from it.
-class NavMeshObstacle final : public NavMeshMarker {};
+class NavMeshObstacle final : public NavMeshMarker {
+public:
+    NavMeshObstacle() : NavMeshMarker(false) {}
+};
 
 }  // namespace fizz

@@ -17,7 +17,23 @@ SceneNavigation::SceneNavigation(Scene& scene) : scene_(&scene) {
     if (const NavSurfaceFactory backend = scene.runtime().navigationBackend()) surface_ = backend();
 }
 
-bool SceneNavigation::Rebuild() {
+void SceneNavigation::List(NavMeshMarker& marker) {
+    if (marker.listedAt_ >= 0) return;
+    marker.listedAt_ = static_cast<int>(listed_.size());
+    listed_.push_back(&marker);
+}
+
+void SceneNavigation::Unlist(NavMeshMarker& marker) {
+    if (marker.listedAt_ < 0) return;
+    // The order means nothing (the backend sorts the boxes), so the last one takes the gap.
+    NavMeshMarker* last = listed_.back();
+    listed_[static_cast<size_t>(marker.listedAt_)] = last;
+    last->listedAt_ = marker.listedAt_;
+    listed_.pop_back();
+    marker.listedAt_ = -1;
+}
+
+bool SceneNavigation::Build(bool walkScene) {
     dirty_ = false;
     ++buildAttempts_;
     Console& console = scene_->runtime().console();
@@ -33,15 +49,20 @@ bool SceneNavigation::Rebuild() {
         return false;
     }
 
-    std::vector<NavMeshWalkable*> walkable = scene_->FindObjectsOfType<NavMeshWalkable>();
-    std::vector<NavMeshObstacle*> obstacles = scene_->FindObjectsOfType<NavMeshObstacle>();
+    counted_.clear();
+    if (walkScene) {
+        for (NavMeshWalkable* w : scene_->FindObjectsOfType<NavMeshWalkable>())
+            if (w->Counts()) counted_.push_back(w);
+        for (NavMeshObstacle* o : scene_->FindObjectsOfType<NavMeshObstacle>())
+            if (o->Counts()) counted_.push_back(o);
+    } else {
+        for (NavMeshMarker* m : listed_)
+            if (m->Counts()) counted_.push_back(m);
+    }
     input_.walkable.clear();
     input_.obstacles.clear();
     input_.settings = settings;
-    for (NavMeshWalkable* w : walkable)
-        if (w->Counts()) input_.walkable.push_back(w->WorldBox());
-    for (NavMeshObstacle* o : obstacles)
-        if (o->Counts()) input_.obstacles.push_back(o->WorldBox());
+    for (const NavMeshMarker* m : counted_) (m->walkable_ ? input_.walkable : input_.obstacles).push_back(m->WorldBox());
 
     std::string error;
     if (!surface_->Build(input_, error)) {
@@ -57,10 +78,7 @@ bool SceneNavigation::Rebuild() {
     kept.version = version_;
     kept.change.everywhere = surface_->LastChange().everywhere;
     kept.change.areas.assign(surface_->LastChange().areas.begin(), surface_->LastChange().areas.end());
-    for (NavMeshWalkable* w : walkable)
-        if (w->Counts()) w->collectedIn_ = version_;
-    for (NavMeshObstacle* o : obstacles)
-        if (o->Counts()) o->collectedIn_ = version_;
+    for (NavMeshMarker* m : counted_) m->collectedIn_ = version_;
     return true;
 }
 

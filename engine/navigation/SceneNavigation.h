@@ -13,6 +13,8 @@
 
 namespace fizz {
 
+class NavMeshMarker;
+
 class SceneNavigation final : public SceneService {
 public:
     explicit SceneNavigation(Scene& scene);
@@ -21,15 +23,18 @@ public:
     // without one, agents walk straight to their destinations.
     NavBuildSettings settings;
 
-    // Builds now from the markers of the scene's active objects. On failure the console says why,
-    // the previous surface (if any) stays and false is returned.
-    bool Rebuild();
+    // Builds now from the markers of the scene's active objects, found by walking the scene (so
+    // that markers whose hooks have not run yet count too). On failure the console says why, the
+    // previous surface (if any) stays and false is returned.
+    bool Rebuild() { return Build(true); }
     // A marker came or went: the next query rebuilds first.
     void MarkDirty() { dirty_ = true; }
     bool dirty() const { return dirty_; }
-    // Rebuilds if a marker came or went since the last build.
+    // Rebuilds if a marker came or went since the last build. A marker coming or going is an
+    // enabled hook having run, so the markers to build from are the enabled ones on the list: no
+    // walk over the scene's thousands of objects inside the frame of an unlock.
     void Sync() {
-        if (dirty_) Rebuild();
+        if (dirty_) Build(false);
     }
 
     bool HasSurface() const { return surface_ && surface_->IsBuilt(); }
@@ -49,9 +54,16 @@ public:
     std::optional<glm::vec3> NearestPoint(glm::vec3 p);
 
 private:
+    friend class NavMeshMarker;  // puts itself on the list while enabled
+    void List(NavMeshMarker& marker);
+    void Unlist(NavMeshMarker& marker);
+    bool Build(bool walkScene);
+
     Scene* scene_;
     std::unique_ptr<NavSurface> surface_;
     NavBuildInput input_;  // kept to reuse its storage from build to build
+    std::vector<NavMeshMarker*> listed_;   // the enabled markers, in no particular order
+    std::vector<NavMeshMarker*> counted_;  // those a build takes, kept for their storage
     // What the last few builds changed, one per version (at most one build a frame, and agents
     // look every frame, so a few are plenty).
     struct Change {
