@@ -46,6 +46,8 @@ public:
     // changes nothing elsewhere; a full build, or one too long ago to tell, changes everything.
     bool ChangedSince(int version, glm::vec3 from, const std::vector<glm::vec3>& corners, size_t next,
                       glm::vec3 destination) const;
+    // What the latest successful build changed (everywhere before the first one).
+    const NavChange& lastChange() const { return changes_[static_cast<size_t>(version_) % kChangesKept].change; }
     int buildAttempts() const { return buildAttempts_; }
     const std::string& lastError() const { return lastError_; }
 

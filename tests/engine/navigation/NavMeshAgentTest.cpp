@@ -319,6 +319,52 @@ TEST_F(NavMeshAgentTest, AfterALocalRebuildOnlyWalksOverTheRebuiltGroundAreStale
     EXPECT_TRUE(Nav().ChangedSince(Nav().version() - 1, far.from, far.corners, far.next, far.destination));
 }
 
+// A rebuild after a marker came or went reads the navigation's list of enabled markers; a walk
+// over the scene (the bake request) must then find exactly the same boxes and change nothing.
+TEST_F(NavMeshAgentTest, RebuildFromTheEnabledMarkersTakesWhatAWalkOverTheSceneFinds) {
+    json room = Object("room", {0, 0, -8}, json::array(), false);
+    room["children"] = json::array({Obstacle("room-table", {0, 0, -8}, {2, 0.8f, 2})});
+    Load({Surface(), Floor("floor", {0, 0, 0}, {40, 30}), Obstacle("table", {-12, 0, 0}, {2, 0.8f, 2}, false),
+          Obstacle("stand", {12, 0, 0}, {2, 0.8f, 2}), std::move(room)});
+    rt->Frame(test::kFrameStep);
+    NavMeshObstacle& stand = *Find("stand").GetComponent<NavMeshObstacle>();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"an object activated", [&] { Find("table").SetActive(true); }},
+        {"a parent activated, its child's marker with it", [&] { Find("room").SetActive(true); }},
+        {"a marker disabled", [&] { stand.SetEnabled(false); }},
+        {"the marker enabled again", [&] { stand.SetEnabled(true); }},
+        {"an object deactivated", [&] { Find("table").SetActive(false); }},
+        {"a marker added at run time",
+         [&] {
+             GameObject& shelf = rt->activeScene()->CreateObject("shelf");
+             shelf.transform().SetPosition({6, 0, 6});
+             shelf.AddComponent<NavMeshObstacle>()->size = {2, 1, 2};
+         }},
+        {"an object destroyed",
+         [&] {
+             Find("stand").Destroy();
+             rt->Frame(test::kFrameStep);
+         }},
+        {"a parent deactivated, its child's marker with it", [&] { Find("room").SetActive(false); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = Nav().version();
+        step.change();
+        Nav().Sync();
+        ASSERT_EQ(Nav().version(), before + 1);
+        EXPECT_FALSE(Nav().lastChange().everywhere);
+        EXPECT_FALSE(Nav().lastChange().areas.empty());
+        ASSERT_TRUE(Find("surface").GetComponent<NavMeshSurface>()->BuildNavMesh());
+        EXPECT_FALSE(Nav().lastChange().everywhere);
+        EXPECT_TRUE(Nav().lastChange().areas.empty()) << "the walk over the scene found other boxes";
+    }
+}
+
 TEST_F(NavMeshAgentTest, DestinationOffTheSurfaceWalksToTheNearestReachablePoint) {
     Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), Obstacle("table", {0, 0, 0}, {4, 0.8f, 2}),
           Agent("a", {-6, 0, 0}), Agent("seated", {0, 0, 0.7f})});
