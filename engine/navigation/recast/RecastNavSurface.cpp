@@ -39,6 +39,8 @@ constexpr int kMaxObstaclePoints = 8 * (kArcSteps + 1);
 // Detour packs salt, tile and polygon numbers into 32 bits and wants at least 10 for the salt.
 constexpr int kTileAndPolyBits = 22;
 constexpr int kMinPolyBits = 8;
+// Floor tops closer in height than this share of a cell height lie at one level.
+constexpr float kLevelTolerance = 0.01f;
 
 struct HeightfieldDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -192,6 +194,9 @@ struct TileKey {
 // its floors again.
 struct TileFloors {
     rcConfig cfg{};
+    // Every floor reaching the tile is level at one height: its polygons are flat, so a detail
+    // mesh would add nothing to them (Detour then uses the polygons themselves).
+    bool level = false;
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf;
     std::vector<unsigned char> areas;  // restored before the obstacles are cut out
 };
@@ -704,6 +709,7 @@ bool RecastNavSurface::VoxeliseFloors(TileKey key, const Prepared& boxes, std::u
     if (verts.empty()) return true;
 
     auto floors = std::make_unique<TileFloors>();
+    floors->level = highest - lowest <= kLevelTolerance * s.cellHeight;
     rcConfig& cfg = floors->cfg;
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -798,10 +804,13 @@ bool RecastNavSurface::BuildTile(TileKey key, const Prepared& boxes, bool floors
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return fail("the polygons");
     if (pmesh->npolys == 0) return true;
-    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
-        return fail("the detail heights");
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh;
+    if (!floors->level) {
+        dmesh.reset(rcAllocPolyMeshDetail());
+        if (!dmesh ||
+            !rcBuildPolyMeshDetail(&ctx, *pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+            return fail("the detail heights");
+    }
     contours.reset();
 
     for (int i = 0; i < pmesh->npolys; ++i)
@@ -814,11 +823,13 @@ bool RecastNavSurface::BuildTile(TileKey key, const Prepared& boxes, bool floors
     params.polyFlags = pmesh->flags;
     params.polyCount = pmesh->npolys;
     params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
+    if (dmesh) {
+        params.detailMeshes = dmesh->meshes;
+        params.detailVerts = dmesh->verts;
+        params.detailVertsCount = dmesh->nverts;
+        params.detailTris = dmesh->tris;
+        params.detailTriCount = dmesh->ntris;
+    }
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.maxClimb;
