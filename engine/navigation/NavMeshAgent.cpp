@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "engine/core/Runtime.h"
+#include "engine/navigation/NavPathCache.h"
 #include "engine/navigation/SceneNavigation.h"
 
 namespace fizz {
@@ -30,7 +31,15 @@ float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x 
 
 }  // namespace
 
-SceneNavigation& NavMeshAgent::Navigation() const { return scene().Service<SceneNavigation>(); }
+SceneNavigation& NavMeshAgent::Navigation() {
+    Scene& here = scene();
+    if (servicesOf_ != &here) {
+        navigation_ = &here.Service<SceneNavigation>();
+        walks_ = &here.Service<NavPathCache>();
+        servicesOf_ = &here;
+    }
+    return *navigation_;
+}
 
 void NavMeshAgent::Awake() { corners_.reserve(kCornerReserve); }
 
@@ -100,7 +109,7 @@ float NavMeshAgent::remainingDistance() const { return hasDestination_ && pathVa
 
 void NavMeshAgent::Repath(glm::vec3 from) {
     SceneNavigation& nav = Navigation();
-    pathStatus_ = nav.FindPath(from, destination_, corners_);
+    pathStatus_ = walks_->FindPath(nav, from, destination_, corners_);
     pathVersion_ = nav.version();
     pathValid_ = true;
     lastPosition_ = from;

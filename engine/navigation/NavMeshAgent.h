@@ -10,6 +10,7 @@
 
 namespace fizz {
 
+class NavPathCache;
 class SceneNavigation;
 
 class NavMeshAgent final : public Behaviour {
@@ -50,7 +51,9 @@ protected:
     void Update() override;
 
 private:
-    SceneNavigation& Navigation() const;
+    // The scene's navigation, found once: asked for again only when the object is in another
+    // scene than the one it was found in.
+    SceneNavigation& Navigation();
     void Repath(glm::vec3 from);
     void Advance(float dt);
     void FaceMotion(float dt);
@@ -68,6 +71,9 @@ private:
     glm::vec3 lastPosition_{0.0f};  // where the agent left its object: any other place is a move from outside
     float currentSpeed_ = 0.0f;
     glm::vec3 velocity_{0.0f};
+    const Scene* servicesOf_ = nullptr;  // the scene the two below belong to
+    SceneNavigation* navigation_ = nullptr;
+    NavPathCache* walks_ = nullptr;
 };
 
 }  // namespace fizz

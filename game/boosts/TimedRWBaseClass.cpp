@@ -22,10 +22,14 @@ void Show(const Ref<W>& widget, bool shown) {
 }
 }  // namespace
 
+namespace {
+// Truncated like the whole-second parts of a time span; a run ends just below zero, which
+// reads 00:00 rather than a negative count.
+long long CountdownWholeSeconds(float seconds) { return seconds > 0.0f ? static_cast<long long>(seconds) : 0; }
+}  // namespace
+
 std::string TimedRWBaseClass::CountdownText(float seconds) {
-    // Truncated like the whole-second parts of a time span; a run ends just below zero, which
-    // reads 00:00 rather than a negative count.
-    const long long whole = seconds > 0.0f ? static_cast<long long>(seconds) : 0;
+    const long long whole = CountdownWholeSeconds(seconds);
     return fmt::format("{:02}:{:02}", (whole / 60) % 60, whole % 60);
 }
 
@@ -57,14 +61,28 @@ Routine TimedRWBaseClass::DoubleTimeSliderRoutine(float runSeconds) {
     runtime().prefs().SetInt(firstTimeTag(), 1);
     OnSliderRoutineStart();
     PlayStats* stats = PlayStats::Current();
+    double* secondsRun = nullptr;  // this boost's entry in the stats, found on the first real second
+    // The label changes once a second: it is written then, not formatted again every frame.
+    const fizz::Label* shownOn = nullptr;
+    long long shownSeconds = -1;
     while (remainingTime >= 0.0f) {
         const float scale = this->time().timeScale();
         if (scale != 0.0f) {
             const float real = this->time().deltaTime / scale;
             remainingTime -= real;
-            if (stats) stats->boostSeconds[TypeName()] += static_cast<double>(real);
+            if (stats) {
+                if (!secondsRun) secondsRun = &stats->boostSeconds[TypeName()];
+                *secondsRun += static_cast<double>(real);
+            }
         }
-        if (Label* label = tmpro.get()) label->text = CountdownText(remainingTime);
+        if (fizz::Label* label = tmpro.get()) {
+            const long long whole = CountdownWholeSeconds(remainingTime);
+            if (label != shownOn || whole != shownSeconds) {
+                label->text = CountdownText(remainingTime);
+                shownOn = label;
+                shownSeconds = whole;
+            }
+        }
         co_await NextFrame();
     }
     if (GameObject* idle = tmBoost.get()) idle->SetActive(true);

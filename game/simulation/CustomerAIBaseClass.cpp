@@ -2,6 +2,7 @@
 #include "game/simulation/CustomerAIBaseClass.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "game/simulation/CustomerAIManager.h"
 #include "game/simulation/ManagerHolder.h"
@@ -16,14 +17,32 @@ bool CustomerAIBaseClass::CheckNextDemandable(CustomerAIManager& manager) {
     return true;
 }
 
+namespace {
+// Bit for bit, as the transform compares what it is given with what it holds.
+template <class V>
+bool FacingSameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+}  // namespace
+
 void CustomerAIBaseClass::FixRotation(CustomerAIManager& manager, const Transform* target) {
     if (!target) return;
     Transform& self = manager.transform();
-    const glm::vec3 direction = target->position() - self.position();
+    const glm::vec3 from = self.position();
+    const glm::vec3 at = target->position();
+    const Transform* parent = self.parent();
+    const glm::quat parentTurn = parent ? parent->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    // The same two points under the same parent give the same angles and so the same rotation:
+    // unless something else turned the customer since, there is nothing to do.
+    if (facing_.valid && FacingSameBits(facing_.from, from) && FacingSameBits(facing_.at, at) &&
+        FacingSameBits(facing_.parentTurn, parentTurn) && FacingSameBits(facing_.local, self.localRotation()))
+        return;
+    const glm::vec3 direction = at - from;
     float yaw = glm::degrees(std::atan2(direction.x, direction.z));
     if (yaw < 0.0f) yaw += 360.0f;
     if (yaw >= 360.0f) yaw -= 360.0f;
     self.SetEulerAngles(glm::vec3(0.0f, yaw, 0.0f));
+    facing_ = {true, from, at, parentTurn, self.localRotation()};
 }
 
 void CustomerAIBaseClass::FixAnimation(OnArriveAnimations pose, CustomerAIManager& manager) {

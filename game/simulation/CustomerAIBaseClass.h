@@ -45,6 +45,18 @@ public:
     void FixPosition(CustomerAIManager& manager);
     void EnableDemandData(CustomerAIManager& manager);
     void DisableData(CustomerAIManager& manager);
+
+private:
+    // What FixRotation saw and left the last time: a customer eating or waiting before the same
+    // spot is asked to face it every frame, and the same positions make the same rotation.
+    struct Facing {
+        bool valid = false;
+        glm::vec3 from{0.0f};
+        glm::vec3 at{0.0f};
+        glm::quat parentTurn{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat local{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    Facing facing_;
 };
 
 }  // namespace fizz
