@@ -1,6 +1,6 @@
 // The customer agent: its course through the stand and a table, the bubble and tray, the second
 // customer re-reserving a busy stand, tables that wait for a worker, the arrival distances, the
-// speed record kept per restaurant, and a burger table with no worker.
+// speed record kept per restaurant, a burger table with no worker, and a seated customer facing its table.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,6 +72,29 @@ TEST_F(CustomerAgentTest, ACustomerOrdersTakesItsDemandToATablePaysAndGoesHome) 
     EXPECT_LT(glm::distance(c.transform().position(), Find("exit")->transform().position()), 1.0f);
     EXPECT_GE(Stats().served, 1);
     EXPECT_EQ(MoneyHandler::Instance()->Money(), 7 * Stats().served);
+}
+
+TEST_F(CustomerAgentTest, ASeatedCustomerKeepsFacingItsTableWhenTurnedAwayOrWhenTheSpotMoves) {
+    SceneOptions options;
+    options.demandRows = {{"Burger", true}};
+    options.tableCustomerTime = 30.0f;
+    Load(options);
+    CustomerAIManager& c = First();
+    ASSERT_TRUE(RunUntil([&] { return c.currentState == &c.processingState && c.currentProcessable.get() == &Table(); }));
+    Run();
+    const auto facing = [&](glm::vec3 way) { return glm::dot(c.transform().forward(), glm::normalize(way)); };
+    EXPECT_GT(facing({0, 0, 1}), 0.999f) << "the look spot lies 2 ahead in +z";
+
+    c.transform().SetEulerAngles({0, 90, 0});  // turned from outside
+    Run();
+    EXPECT_GT(facing({0, 0, 1}), 0.999f);
+
+    Find("tableLook")->transform().SetPosition(c.transform().position() + glm::vec3(-3, 0, 0));
+    Run();
+    EXPECT_GT(facing({-1, 0, 0}), 0.999f);
+    Run(5);
+    EXPECT_GT(facing({-1, 0, 0}), 0.999f);
+    EXPECT_EQ(c.currentState, &c.processingState);
 }
 
 TEST_F(CustomerAgentTest, ASecondCustomerReservesTheBusyStandAgainAndBothTakeItsLatestDemand) {
