@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
@@ -24,6 +25,12 @@ constexpr float kSameSpot = 1e-3f;
 constexpr float kMovedFromOutside = 1e-4f;
 // Enough for any walk the surface returns, so following paths does not allocate.
 constexpr size_t kCornerReserve = 256;
+
+// Bit for bit: a value that compares equal but is not the same (0 and -0) may turn out otherwise.
+template <class V>
+bool BitsEqual(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -225,16 +232,24 @@ void NavMeshAgent::FaceMotion(float dt) {
     const glm::vec2 flat(velocity_.x, velocity_.z);
     if (glm::dot(flat, flat) < 1e-8f || !(angularSpeed > 0.0f)) return;
     const float wantedYaw = glm::degrees(std::atan2(flat.x, flat.y));
-    const glm::vec3 forward = transform().forward();
-    float yaw = wantedYaw;
-    if (forward.x * forward.x + forward.z * forward.z > 1e-8f) {
-        const float currentYaw = glm::degrees(std::atan2(forward.x, forward.z));
-        float turn = std::fmod(wantedYaw - currentYaw + 540.0f, 360.0f) - 180.0f;
-        const float maxTurn = angularSpeed * dt;
-        turn = std::clamp(turn, -maxTurn, maxTurn);
-        yaw = currentYaw + turn;
+    const float maxTurn = angularSpeed * dt;
+    const glm::quat now = transform().rotation();
+    // The turn is a function of the way wanted, the rotation it has and the frame's largest turn:
+    // walking straight on, the same three come back frame after frame (the agent faces its way
+    // and the angle it wants rounds to the same value), and so does the rotation they make.
+    if (!(turn_.valid && BitsEqual(turn_.wantedYaw, wantedYaw) && BitsEqual(turn_.maxTurn, maxTurn) &&
+          BitsEqual(turn_.from, now))) {
+        const glm::vec3 forward = now * glm::vec3(0, 0, 1);
+        float yaw = wantedYaw;
+        if (forward.x * forward.x + forward.z * forward.z > 1e-8f) {
+            const float currentYaw = glm::degrees(std::atan2(forward.x, forward.z));
+            float turn = std::fmod(wantedYaw - currentYaw + 540.0f, 360.0f) - 180.0f;
+            turn = std::clamp(turn, -maxTurn, maxTurn);
+            yaw = currentYaw + turn;
+        }
+        turn_ = {true, wantedYaw, maxTurn, now, glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f))};
     }
-    transform().SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f)));
+    transform().SetRotation(turn_.to);
 }
 
 }  // namespace fizz

@@ -2,6 +2,7 @@
 // obstacles, turning to face where it goes. Agents do not avoid one another.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -71,6 +72,15 @@ private:
     glm::vec3 lastPosition_{0.0f};  // where the agent left its object: any other place is a move from outside
     float currentSpeed_ = 0.0f;
     glm::vec3 velocity_{0.0f};
+    // The last turn FaceMotion worked out: what it started from and the rotation it made.
+    struct Turn {
+        bool valid = false;
+        float wantedYaw = 0.0f;
+        float maxTurn = 0.0f;
+        glm::quat from{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat to{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    Turn turn_;
     const Scene* servicesOf_ = nullptr;  // the scene the two below belong to
     SceneNavigation* navigation_ = nullptr;
     NavPathCache* walks_ = nullptr;

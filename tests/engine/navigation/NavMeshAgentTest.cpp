@@ -402,6 +402,27 @@ TEST_F(NavMeshAgentTest, WarpPutsTheObjectOnTheSurface) {
     EXPECT_EQ(agent.velocity(), glm::vec3(0.0f));
 }
 
+TEST_F(NavMeshAgentTest, TurnedAwayWhileWalkingStraightItTurnsBackAtItsAngularSpeed) {
+    Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), Agent("a", kStart, 2.0f)});
+    NavMeshAgent& agent = AgentOf("a");
+    agent.SetDestination(kTarget);
+    const auto yaw = [&] {
+        const glm::vec3 f = Find("a").transform().forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    for (int i = 0; i < 60; ++i) rt->Frame(test::kFrameStep);
+    EXPECT_NEAR(yaw(), 0.0f, 1e-3f) << "facing the way it walks, +z";
+
+    Find("a").transform().SetEulerAngles({0, 90, 0});
+    const float step = agent.angularSpeed * test::kFrameStep;
+    for (int frame = 1; frame <= 10; ++frame) {
+        rt->Frame(test::kFrameStep);
+        EXPECT_NEAR(yaw(), 90.0f - step * static_cast<float>(frame), 1e-2f) << "frame " << frame;
+    }
+    for (int i = 0; i < 20; ++i) rt->Frame(test::kFrameStep);
+    EXPECT_NEAR(yaw(), 0.0f, 1e-3f);
+}
+
 TEST_F(NavMeshAgentTest, StandsStillWhileTimeStandsStill) {
     Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), Agent("a", kStart)});
     NavMeshAgent& agent = AgentOf("a");
