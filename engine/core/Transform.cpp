@@ -62,6 +62,7 @@ uint64_t Transform::NextWorldVersion() {
 void Transform::MarkSubtreeDirty(uint64_t version) {
     worldDirty_ = true;
     turnDirty_ = true;
+    inverseDirty_ = true;
     worldVersion_ = version;
     for (Transform* c : children_) {
         if (!c->worldDirty_ || !c->turnDirty_) c->MarkSubtreeDirty(version);
@@ -136,7 +137,11 @@ glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+    if (inverseDirty_) {
+        worldInverse_ = glm::inverse(localToWorldMatrix());
+        inverseDirty_ = false;
+    }
+    return glm::vec3(worldInverse_ * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }

@@ -103,10 +103,15 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable bool worldDirty_ = true;  // world_ (and, when set, worldRotation_ and worldScale_ too)
     mutable bool turnDirty_ = true;   // worldRotation_ and worldScale_
+    // worldInverse_: marked with the others, and only ever made from a world matrix that is up to
+    // date, so it is never kept while the matrix is dirty. Agents under a room set their world
+    // position every frame, and each set goes through the room's inverse.
+    mutable bool inverseDirty_ = true;
     uint64_t worldVersion_ = 0;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
+    mutable glm::mat4 worldInverse_{1.0f};
 };
 
 }  // namespace fizz

@@ -19,13 +19,13 @@ void Animator::Awake() {
     if (state_.empty() && !defaultState.empty()) state_ = defaultState;
 }
 
-bool Animator::Known(const std::vector<std::string>& names, const std::string& name, const char* what) const {
+bool Animator::Known(const std::vector<std::string>& names, std::string_view name, const char* what) const {
     if (names.empty() || std::find(names.begin(), names.end(), name) != names.end()) return true;
     runtime().console().Log(fmt::format("Animator on \"{}\": no {} \"{}\"", gameObject().name, what, name));
     return false;
 }
 
-void Animator::SetBool(const std::string& name, bool value) {
+void Animator::SetBool(std::string_view name, bool value) {
     for (auto& f : flags_) {
         if (f.first == name) {
             f.second = value;
@@ -33,10 +33,10 @@ void Animator::SetBool(const std::string& name, bool value) {
         }
     }
     if (!Known(parameters, name, "flag")) return;
-    flags_.emplace_back(name, value);
+    flags_.emplace_back(std::string(name), value);
 }
 
-bool Animator::GetBool(const std::string& name) const {
+bool Animator::GetBool(std::string_view name) const {
     for (const auto& f : flags_) {
         if (f.first == name) return f.second;
     }

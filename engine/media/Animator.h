@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,8 +21,9 @@ public:
     std::vector<std::string> states;
     float speed = 1.0f;  // multiplies the state's time; 0 holds the pose
 
-    void SetBool(const std::string& name, bool value);
-    bool GetBool(const std::string& name) const;  // false for a flag never set
+    // Names are read in place: a worker setting "isRunning" every frame builds no string for it.
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;  // false for a flag never set
     // Plays the state from its start.
     void Play(const std::string& state);
     const std::string& currentState() const { return state_; }
@@ -36,7 +38,7 @@ protected:
     void Update() override;
 
 private:
-    bool Known(const std::vector<std::string>& names, const std::string& name, const char* what) const;
+    bool Known(const std::vector<std::string>& names, std::string_view name, const char* what) const;
 
     std::vector<std::pair<std::string, bool>> flags_;
     std::string state_;

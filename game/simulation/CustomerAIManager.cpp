@@ -46,8 +46,11 @@ void CustomerAIManager::OnEnable() {
 
 void CustomerAIManager::Update() {
     if (currentState) {
-        if (Label* label = tm.get()) {
+        // Written when the state changes, not compared with the label's text every frame.
+        if (Label* label = tm.get(); label && (label != labelShown_ || currentState != labelShows_)) {
             if (label->text != currentState->ClassName()) label->text = currentState->ClassName();
+            labelShown_ = label;
+            labelShows_ = currentState;
         }
         currentState->Update(*this);
     }

@@ -72,6 +72,9 @@ protected:
 
 private:
     bool warnedNoModel_ = false;
+    // The state whose name the label was last given, and that label.
+    const CustomerAIBaseClass* labelShows_ = nullptr;
+    const Label* labelShown_ = nullptr;
 };
 
 }  // namespace fizz

@@ -219,6 +219,9 @@ TEST_F(TransformTest, WorldValuesKeptFromAnEarlierReadFollowEveryLaterChangeAbov
             // The rotation first: read before the matrix, it must not lean on it being rebuilt.
             ExpectSameRotation(t.rotation(), FreshRotation(t), what + " rotation before the matrix");
             ExpectNear(t.position(), glm::vec3(fresh[3]), what + " position");
+            // The parent's inverse, kept from the last step's read, must follow too.
+            ExpectNear(t.parent()->InverseTransformPoint(glm::vec3(fresh[3])), t.localPosition(),
+                       what + " back to the local position");
             ExpectNear(glm::vec3(t.localToWorldMatrix()[0]), glm::vec3(fresh[0]), what + " matrix");
             ExpectNear(t.lossyScale(), t.parent()->lossyScale() * t.localScale(), what + " scale");
             ExpectSameRotation(t.rotation(), t.parent()->rotation() * t.localRotation(), what + " rotation");
