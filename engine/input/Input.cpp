@@ -71,12 +71,19 @@ void Input::Sample() {
     mouseDown_ = pendingDown_;
     mouseUp_ = pendingUp_;
     // A press and release fed between the same two frames still shows as held for that frame.
-    for (size_t i = 0; i < 3; ++i) mouseHeld_[i] = pendingHeld_[i] || pendingDown_[i];
+    // `|` rather than `||`: the same value, without a branch per button and key every frame.
+    for (size_t i = 0; i < 3; ++i) {
+        const bool held = pendingHeld_[i], down = pendingDown_[i];
+        mouseHeld_[i] = held | down;
+    }
     pendingDown_ = {};
     pendingUp_ = {};
     mousePosition_ = pendingMouse_;
     keysDown_ = pendingKeysDown_;
-    for (size_t i = 0; i < kKeys; ++i) keysHeld_[i] = pendingKeysHeld_[i] || pendingKeysDown_[i];
+    for (size_t i = 0; i < kKeys; ++i) {
+        const bool held = pendingKeysHeld_[i], down = pendingKeysDown_[i];
+        keysHeld_[i] = held | down;
+    }
     pendingKeysDown_ = {};
     screenSize_ = pendingScreen_;
 }

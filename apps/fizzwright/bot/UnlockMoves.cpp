@@ -29,6 +29,28 @@ Button* PressableButton(GameObject& root) {
 
 }  // namespace
 
+void UnlockMoves::Classify(Runtime& runtime, const std::vector<Ref<UnlockerBaseClass>>& unlockers) {
+    // A new scene may put another unlocker where an old one was: its list is classified anew.
+    bool same = kindsOfRuntime_ == &runtime && kindsOfScene_ == runtime.scenesSwappedIn() &&
+                kinds_.size() == unlockers.size();
+    for (size_t i = 0; same && i < unlockers.size(); ++i) same = kinds_[i].unlocker == unlockers[i].get();
+    if (same) return;
+    kindsOfRuntime_ = &runtime;
+    kindsOfScene_ = runtime.scenesSwappedIn();
+    kinds_.clear();
+    for (const Ref<UnlockerBaseClass>& ref : unlockers) {
+        UnlockerBaseClass* u = ref.get();
+        Kind kind = Kind::Other;
+        if (dynamic_cast<UIUnlocker*>(u))
+            kind = Kind::Opening;
+        else if (dynamic_cast<BoxUnlocker*>(u))
+            kind = Kind::Box;
+        else if (dynamic_cast<GroundUnlocker*>(u))
+            kind = Kind::Marker;
+        kinds_.push_back({u, kind});
+    }
+}
+
 bool UnlockMoves::Step(Runtime& runtime, int64_t cheapestUpgrade) {
     InGameUIHandler* ui = runtime.FindInstance<InGameUIHandler>();
     if (GroundUnlocker* marker = opened_.get()) {
@@ -44,20 +66,29 @@ bool UnlockMoves::Step(Runtime& runtime, int64_t cheapestUpgrade) {
     const MoneyHandler* wallet = runtime.FindInstance<MoneyHandler>();
     const int64_t money = wallet ? wallet->Money() : 0;
     GroundUnlocker* best = nullptr;
-    for (const Ref<UnlockerBaseClass>& ref : handler->unlockers) {
-        UnlockerBaseClass* u = ref.get();
+    Classify(runtime, handler->unlockers);
+    for (size_t i = 0; i < handler->unlockers.size(); ++i) {
+        UnlockerBaseClass* u = handler->unlockers[i].get();
         if (!u || !u->gameObject().activeInHierarchy()) continue;
-        if (auto* opening = dynamic_cast<UIUnlocker*>(u)) {
-            GameObject* panel = opening->uiPanel.get();
-            if (Button* open = panel ? PressableButton(*panel) : nullptr) {
-                open->Press();
-                return true;
+        switch (kinds_[i].kind) {
+            case Kind::Opening: {
+                GameObject* panel = static_cast<UIUnlocker*>(u)->uiPanel.get();
+                if (Button* open = panel ? PressableButton(*panel) : nullptr) {
+                    open->Press();
+                    return true;
+                }
+                break;
             }
-        } else if (dynamic_cast<BoxUnlocker*>(u)) {
-            bot::Tap(runtime, ui, u->gameObject());
-            return true;
-        } else if (auto* marker = dynamic_cast<GroundUnlocker*>(u)) {
-            if (marker->price <= money && (!best || marker->price < best->price)) best = marker;
+            case Kind::Box:
+                bot::Tap(runtime, ui, u->gameObject());
+                return true;
+            case Kind::Marker: {
+                auto* marker = static_cast<GroundUnlocker*>(u);
+                if (marker->price <= money && (!best || marker->price < best->price)) best = marker;
+                break;
+            }
+            case Kind::Other:
+                break;
         }
     }
     if (!best || best->price > cheapestUpgrade) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Object.h"
 
@@ -10,6 +11,7 @@ namespace fizz {
 
 class GroundUnlocker;
 class Runtime;
+class UnlockerBaseClass;
 
 class UnlockMoves {
 public:
@@ -19,7 +21,19 @@ public:
     bool Step(Runtime& runtime, int64_t cheapestUpgrade);
 
 private:
+    // What each unlocker of the handler's list is, worked out once for the list (it changes only
+    // with the scene): the bot looks at them every few frames.
+    enum class Kind { Opening, Box, Marker, Other };
+    struct Classified {
+        const UnlockerBaseClass* unlocker;
+        Kind kind;
+    };
+    void Classify(Runtime& runtime, const std::vector<Ref<UnlockerBaseClass>>& unlockers);
+
     Ref<GroundUnlocker> opened_;  // tapped, the unlock panel waiting for the press
+    std::vector<Classified> kinds_;
+    const Runtime* kindsOfRuntime_ = nullptr;
+    uint64_t kindsOfScene_ = 0;
 };
 
 }  // namespace fizz
