@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -209,9 +210,12 @@ json Restaurants(int copies) {
     return {{"objects", std::move(objects)}};
 }
 
-// One unlock per iteration, undone by the next one: the object comes (or goes) and the frame after
-// it runs, the surface rebuilding for its first path query and the agents walking on. The
-// restaurant's `room` unlock also opens the doorway (deactivates the obstacle that shuts it).
+// One unlock per iteration, undone by the next one: the object comes (or goes) and frames run until
+// the surface holds it (a change's tiles are built a few a frame), the agents walking on and those
+// whose walk crosses the change finding it again. The restaurant's `room` unlock also opens the
+// doorway (deactivates the obstacle that shuts it). The time is an unlock's whole cost; the
+// counters say over how many frames it came and what the costliest of them took (the frame
+// budget is about that one).
 void RunUnlocks(benchmark::State& state, bool room) {
     Runtime rt{OnRecast()};
     RegisterNavigationTypes(rt.types());
@@ -236,26 +240,30 @@ void RunUnlocks(benchmark::State& state, bool room) {
     SceneNavigation& nav = scene.Service<SceneNavigation>();
     const int versionBefore = nav.version();
     bool on = false;
-    std::chrono::steady_clock::duration rebuilding{};
+    int64_t frames = 0;
+    std::chrono::steady_clock::duration worstFrames{};  // summed over the unlocks
     for (auto _ : state) {
         on = !on;
         unlocked->SetActive(on);
         if (room) doorway->SetActive(!on);
-        // The frame's first path query would rebuild; timed on its own too, the rest of the
-        // frame being the agents walking and those whose walk crosses the change finding it again.
-        const auto before = std::chrono::steady_clock::now();
-        nav.Sync();
-        rebuilding += std::chrono::steady_clock::now() - before;
-        rt.Frame(1.0f / 60.0f);
-        for (size_t i = 0; i < agents.size(); ++i)
-            if (!agents[i]->hasPath())
-                agents[i]->SetDestination(agents[i]->destination() == back[i] ? street[i] : back[i]);
+        std::chrono::steady_clock::duration worst{};
+        do {
+            const auto before = std::chrono::steady_clock::now();
+            rt.Frame(1.0f / 60.0f);
+            worst = std::max(worst, std::chrono::steady_clock::now() - before);
+            ++frames;
+            for (size_t i = 0; i < agents.size(); ++i)
+                if (!agents[i]->hasPath())
+                    agents[i]->SetDestination(agents[i]->destination() == back[i] ? street[i] : back[i]);
+        } while (nav.building());
+        worstFrames += worst;
     }
     if (nav.version() - versionBefore != static_cast<int>(state.iterations()))
         state.SkipWithError("an unlock did not rebuild the surface");
+    const double unlocks = static_cast<double>(state.iterations());
     state.counters["agents"] = static_cast<double>(agents.size());
-    state.counters["rebuild_ms"] =
-        std::chrono::duration<double, std::milli>(rebuilding).count() / static_cast<double>(state.iterations());
+    state.counters["frames"] = static_cast<double>(frames) / unlocks;
+    state.counters["worst_frame_ms"] = std::chrono::duration<double, std::milli>(worstFrames).count() / unlocks;
 }
 
 void BM_NavUnlockTable(benchmark::State& state) { RunUnlocks(state, false); }

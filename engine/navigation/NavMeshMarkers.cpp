@@ -19,7 +19,8 @@ bool NavMeshMarker::Counts() const {
 void NavMeshMarker::OnEnable() {
     SceneNavigation& nav = scene().Service<SceneNavigation>();
     nav.List(*this);
-    if (collectedIn_ != nav.version()) nav.MarkDirty();
+    // Also when a build under way may have started without it.
+    if (collectedIn_ != nav.version() || nav.building()) nav.MarkDirty();
 }
 
 void NavMeshMarker::OnDisable() {
@@ -27,12 +28,16 @@ void NavMeshMarker::OnDisable() {
     SceneNavigation* nav = scene().FindService<SceneNavigation>();
     if (!nav) return;
     nav->Unlist(*this);
-    if (collectedIn_ == nav->version()) nav->MarkDirty();
+    // Also when a build under way counted it.
+    if (collectedIn_ == nav->version() || nav->building()) nav->MarkDirty();
 }
 
 void NavMeshMarker::OnDestroy() {
     // Disabled first on a live scene; this covers a scene that is no longer live.
-    if (SceneNavigation* nav = scene().FindService<SceneNavigation>()) nav->Unlist(*this);
+    if (SceneNavigation* nav = scene().FindService<SceneNavigation>()) {
+        nav->Unlist(*this);
+        if (nav->building()) nav->MarkDirty();
+    }
 }
 
 }  // namespace fizz

@@ -1,5 +1,6 @@
 // The scene object that carries the navigation build settings and the rebuild operation that the
-// game calls (once when its manager is created, and on every bake request).
+// game calls (once when its manager is created, and on every bake request), and the frame hook that
+// carries on a rebuild built over several frames.
 #include "engine/navigation/NavMeshSurface.h"
 
 #include "engine/core/Scene.h"
@@ -31,6 +32,11 @@ void NavMeshSurface::Awake() { Navigation().settings = Settings(); }
 void NavMeshSurface::Start() {
     SceneNavigation& nav = Navigation();
     if (nav.buildAttempts() == 0 || nav.dirty()) BuildNavMesh();
+}
+
+void NavMeshSurface::Update() {
+    SceneNavigation& nav = Navigation();
+    if (nav.building()) nav.Sync();
 }
 
 }  // namespace fizz

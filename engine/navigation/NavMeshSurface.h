@@ -1,5 +1,6 @@
 // The scene object that carries the navigation build settings and the rebuild operation that the
-// game calls (once when its manager is created, and on every bake request).
+// game calls (once when its manager is created, and on every bake request), and the frame hook that
+// carries on a rebuild built over several frames.
 #pragma once
 
 #include "engine/core/Behaviour.h"
@@ -32,6 +33,9 @@ protected:
     void Awake() override;
     // Built when the scene starts unless something built it already and nothing changed since.
     void Start() override;
+    // A change's tiles are built a few a frame: this goes on with them in frames where no agent
+    // asks for a walk (a rebuild itself still starts at the first query after the change).
+    void Update() override;
 
 private:
     SceneNavigation& Navigation() const;

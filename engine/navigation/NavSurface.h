@@ -61,6 +61,12 @@ enum class NavPathStatus {
     Partial,   // that point cannot be reached: ends at the nearest point that can
 };
 
+enum class NavBuildProgress {
+    Done,     // the surface is the new one
+    Failed,   // the previous surface (if any) stays; the error says why
+    Pending,  // tiles are left to build: the surface stays as it was until Continue finishes them
+};
+
 class NavSurface {
 public:
     virtual ~NavSurface() = default;
@@ -69,6 +75,22 @@ public:
     // any) is kept, `error` says why, and false is returned.
     // A backend may rebuild only what differs from the last successful build.
     virtual bool Build(const NavBuildInput& input, std::string& error) = 0;
+    // The same build in steps: one that rebuilds only some tiles builds `tiles` tiles' worth of
+    // them now (a tile whose floors changed may count as more than one; at least one tile when
+    // `tiles` is above zero) and the rest in later calls to Continue (as much a call), the
+    // surface staying as it was until the last one is in; a full build is done at once. A Build
+    // or BuildInSteps call before the end drops the build under way. A backend that cannot step
+    // builds at once.
+    virtual NavBuildProgress BuildInSteps(const NavBuildInput& input, int tiles, std::string& error) {
+        (void)tiles;
+        return Build(input, error) ? NavBuildProgress::Done : NavBuildProgress::Failed;
+    }
+    // Done when no build is under way.
+    virtual NavBuildProgress Continue(int tiles, std::string& error) {
+        (void)tiles;
+        (void)error;
+        return NavBuildProgress::Done;
+    }
     virtual bool IsBuilt() const = 0;
     // What the last successful Build changed (everywhere before the first one).
     virtual const NavChange& LastChange() const = 0;

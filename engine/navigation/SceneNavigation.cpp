@@ -65,9 +65,42 @@ bool SceneNavigation::Build(bool walkScene) {
     for (const NavMeshMarker* m : counted_) (m->walkable_ ? input_.walkable : input_.obstacles).push_back(m->WorldBox());
 
     std::string error;
-    if (!surface_->Build(input_, error)) {
+    if (walkScene) {
+        building_ = false;
+        return Finish(surface_->Build(input_, error) ? NavBuildProgress::Done : NavBuildProgress::Failed, error);
+    }
+    return Finish(surface_->BuildInSteps(input_, TilesLeftThisFrame(), error), error);
+}
+
+void SceneNavigation::SyncNow() {
+    if (dirty_) {
+        Build(false);
+        return;
+    }
+    const int tiles = TilesLeftThisFrame();
+    if (tiles == 0) return;
+    std::string error;
+    Finish(surface_->Continue(tiles, error), error);
+}
+
+int SceneNavigation::TilesLeftThisFrame() {
+    const int64_t frame = scene_->runtime().time().frameCount;
+    if (frame != tilesFrame_) {
+        tilesFrame_ = frame;
+        tilesBuilt_ = 0;
+    }
+    const int left = kTilesPerFrame - tilesBuilt_;
+    // Counted as spent whether or not the build needs them all: simple, and the same every run.
+    tilesBuilt_ = kTilesPerFrame;
+    return left;
+}
+
+bool SceneNavigation::Finish(NavBuildProgress progress, const std::string& error) {
+    building_ = progress == NavBuildProgress::Pending;
+    if (progress == NavBuildProgress::Pending) return true;
+    if (progress == NavBuildProgress::Failed) {
         lastError_ = error;
-        console.Log(fmt::format(
+        scene_->runtime().console().Log(fmt::format(
             "Navigation of scene \"{}\" did not build: {}; {}", scene_->name(), error,
             HasSurface() ? "the previous surface stays" : "agents walk straight to their destinations"));
         return false;
@@ -78,6 +111,8 @@ bool SceneNavigation::Build(bool walkScene) {
     kept.version = version_;
     kept.change.everywhere = surface_->LastChange().everywhere;
     kept.change.areas.assign(surface_->LastChange().areas.begin(), surface_->LastChange().areas.end());
+    // A marker that went while the build was under way made it start again, so every one
+    // counted is still there.
     for (NavMeshMarker* m : counted_) m->collectedIn_ = version_;
     return true;
 }

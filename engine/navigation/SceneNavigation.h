@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,9 +34,16 @@ public:
     // Rebuilds if a marker came or went since the last build. A marker coming or going is an
     // enabled hook having run, so the markers to build from are the enabled ones on the list: no
     // walk over the scene's thousands of objects inside the frame of an unlock.
+    // Such a rebuild builds kTilesPerFrame tiles' worth a frame (four under a table, or one tile
+    // whose floors changed, which costs three times as much): a change that touches more (a room
+    // coming, a restaurant opening) is built over the next frames, queries using the surface as
+    // it was until all of its tiles are in. Always the same frames, however fast the machine.
     void Sync() {
-        if (dirty_) Build(false);
+        if (dirty_ || building_) SyncNow();
     }
+    static constexpr int kTilesPerFrame = 4;
+    // Tiles of a change are still being built (the surface is the one before it).
+    bool building() const { return building_; }
 
     bool HasSurface() const { return surface_ && surface_->IsBuilt(); }
     // Goes up with every successful build: paths found before may be stale.
@@ -60,6 +68,11 @@ private:
     void List(NavMeshMarker& marker);
     void Unlist(NavMeshMarker& marker);
     bool Build(bool walkScene);
+    void SyncNow();
+    // The frame's share of tiles still free (and the frame counted from now on).
+    int TilesLeftThisFrame();
+    // A build finished (`progress`): the new version, or the console line saying why not.
+    bool Finish(NavBuildProgress progress, const std::string& error);
 
     Scene* scene_;
     std::unique_ptr<NavSurface> surface_;
@@ -77,6 +90,9 @@ private:
     int version_ = 0;
     int buildAttempts_ = 0;
     bool dirty_ = false;
+    bool building_ = false;
+    int64_t tilesFrame_ = -1;  // the frame tilesBuilt_ counts in
+    int tilesBuilt_ = 0;
     bool warnedNoBackend_ = false;
     std::string lastError_;
 };

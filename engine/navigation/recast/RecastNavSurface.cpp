@@ -216,6 +216,8 @@ class RecastNavSurface final : public NavSurface {
 public:
     ~RecastNavSurface() override { FreeTiles(pending_); }
     bool Build(const NavBuildInput& input, std::string& error) override;
+    NavBuildProgress BuildInSteps(const NavBuildInput& input, int tiles, std::string& error) override;
+    NavBuildProgress Continue(int tiles, std::string& error) override;
     bool IsBuilt() const override { return mesh_ != nullptr; }
     const NavChange& LastChange() const override { return change_; }
     NavPathStatus FindPath(glm::vec3 from, glm::vec3 to,
@@ -223,8 +225,14 @@ public:
     std::optional<glm::vec3> NearestPoint(glm::vec3 p) const override;
 
 private:
+    // Checks the input and builds everything (new settings) or stages the tiles that changed and
+    // builds the first `tiles` of them.
+    NavBuildProgress Begin(const NavBuildInput& input, size_t tiles, std::string& error);
     bool BuildEverything(Prepared next, const NavBuildSettings& s, std::string& error);
-    bool BuildChanged(Prepared next, std::string& error);
+    void Stage(Prepared next);
+    // Builds up to `budget` more staged tiles; after the last, swaps them all into the mesh.
+    NavBuildProgress Advance(size_t budget, std::string& error);
+    void CancelStaged();
     bool BuildTile(TileKey key, const Prepared& boxes, bool floorsChanged, BuiltTile& out, std::string& error);
     bool VoxeliseFloors(TileKey key, const Prepared& boxes, std::unique_ptr<TileFloors>& out,
                         std::string& error) const;
@@ -256,6 +264,16 @@ private:
     int maxPolysPerTile_ = 0;
     NavChange change_;
     std::vector<BuiltTile> pending_;  // built but not yet in the mesh (freed if a build fails)
+    // A build of changed tiles under way: the boxes it builds from and the tiles still to build.
+    struct StagedBuild {
+        bool active = false;
+        Prepared next;
+        std::vector<TileKey> keys;       // every tile to rebuild, in order
+        std::vector<TileKey> floorKeys;  // those whose floors are voxelised anew
+        size_t cursor = 0;               // keys before it are built (in pending_)
+        int polys = 0, tiles = 0;        // the mesh's totals once the built ones are swapped in
+    };
+    StagedBuild staged_;
     // Which connected piece of the surface each polygon belongs to: a walk never leaves its piece.
     // Indexed by a tile's first entry (per tile index) plus the polygon's index in its tile.
     mutable std::vector<int> component_;
@@ -455,18 +473,33 @@ int BorderCells(const NavBuildSettings& s) {
 }
 
 bool RecastNavSurface::Build(const NavBuildInput& input, std::string& error) {
+    return Begin(input, std::numeric_limits<size_t>::max(), error) == NavBuildProgress::Done;
+}
+
+NavBuildProgress RecastNavSurface::BuildInSteps(const NavBuildInput& input, int tiles, std::string& error) {
+    return Begin(input, static_cast<size_t>(std::max(tiles, 0)), error);
+}
+
+NavBuildProgress RecastNavSurface::Continue(int tiles, std::string& error) {
+    if (!staged_.active) return NavBuildProgress::Done;
+    return Advance(static_cast<size_t>(std::max(tiles, 0)), error);
+}
+
+NavBuildProgress RecastNavSurface::Begin(const NavBuildInput& input, size_t tiles, std::string& error) {
+    // A newer build replaces one still under way.
+    CancelStaged();
     const NavBuildSettings& s = input.settings;
-    if (!ValidSettings(s, error)) return false;
+    if (!ValidSettings(s, error)) return NavBuildProgress::Failed;
     for (size_t i = 0; i < input.walkable.size(); ++i) {
         if (!Finite(input.walkable[i])) {
             error = fmt::format("floor area {} has a non-finite center, size or rotation", i);
-            return false;
+            return NavBuildProgress::Failed;
         }
     }
     for (size_t i = 0; i < input.obstacles.size(); ++i) {
         if (!Finite(input.obstacles[i])) {
             error = fmt::format("obstacle {} has a non-finite center, size or rotation", i);
-            return false;
+            return NavBuildProgress::Failed;
         }
     }
     const bool sameSettings = mesh_ && SameSettings(s, settings_);
@@ -474,7 +507,7 @@ bool RecastNavSurface::Build(const NavBuildInput& input, std::string& error) {
     Prepared next = Prepare(input, sameSettings ? static_cast<const Prepared&>(built_) : nothing);
     if (next.floors.empty()) {
         error = "there is no walkable floor area";
-        return false;
+        return NavBuildProgress::Failed;
     }
     glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const PreparedFloor& f : next.floors) {
@@ -488,11 +521,18 @@ bool RecastNavSurface::Build(const NavBuildInput& input, std::string& error) {
             "the floor areas span {:.1f} x {:.1f} units, too large for cell size {} (at most {} "
             "cells a side)",
             hi.x - lo.x, hi.y - lo.y, s.cellSize, kMaxGridSide);
-        return false;
+        return NavBuildProgress::Failed;
     }
+    // Everything at once: the tiles' geometry follows the settings.
+    if (!sameSettings)
+        return BuildEverything(std::move(next), s, error) ? NavBuildProgress::Done : NavBuildProgress::Failed;
+    Stage(std::move(next));
+    return Advance(tiles, error);
+}
+
+void RecastNavSurface::CancelStaged() {
     FreeTiles(pending_);
-    if (!sameSettings) return BuildEverything(std::move(next), s, error);
-    return BuildChanged(std::move(next), error);
+    staged_ = StagedBuild{};
 }
 
 NavRect RecastNavSurface::TileRect(TileKey key) const {
@@ -620,52 +660,71 @@ bool RecastNavSurface::BuildEverything(Prepared next, const NavBuildSettings& s,
     return true;
 }
 
-bool RecastNavSurface::BuildChanged(Prepared next, std::string& error) {
-    std::vector<TileKey> floorKeys, keys;
-    ForEachDifference(built_.floors, next.floors, [&](const PreparedFloor& f) { TilesTouched(f.lo, f.hi, FloorReach(), floorKeys); });
+void RecastNavSurface::Stage(Prepared next) {
+    StagedBuild& st = staged_;
+    st.active = true;
+    ForEachDifference(built_.floors, next.floors, [&](const PreparedFloor& f) { TilesTouched(f.lo, f.hi, FloorReach(), st.floorKeys); });
     ForEachDifference(built_.obstacles, next.obstacles,
-                      [&](const PreparedObstacle& o) { TilesTouched(o.lo, o.hi, ObstacleReach(), keys); });
-    std::sort(floorKeys.begin(), floorKeys.end());
-    floorKeys.erase(std::unique(floorKeys.begin(), floorKeys.end()), floorKeys.end());
-    keys.insert(keys.end(), floorKeys.begin(), floorKeys.end());
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+                      [&](const PreparedObstacle& o) { TilesTouched(o.lo, o.hi, ObstacleReach(), st.keys); });
+    std::sort(st.floorKeys.begin(), st.floorKeys.end());
+    st.floorKeys.erase(std::unique(st.floorKeys.begin(), st.floorKeys.end()), st.floorKeys.end());
+    st.keys.insert(st.keys.end(), st.floorKeys.begin(), st.floorKeys.end());
+    std::sort(st.keys.begin(), st.keys.end());
+    st.keys.erase(std::unique(st.keys.begin(), st.keys.end()), st.keys.end());
+    st.polys = totalPolys_;
+    st.tiles = tilesInUse_;  // once the changed ones are swapped
+    st.next = std::move(next);
+}
 
-    // Everything is built aside first: a failure leaves the mesh as it was.
+NavBuildProgress RecastNavSurface::Advance(size_t budget, std::string& error) {
+    // Every tile is built aside first: until the last one the mesh stays as it was, and a
+    // failure leaves it so.
+    StagedBuild& st = staged_;
     const dtNavMesh& mesh = *mesh_;
-    int polys = totalPolys_;
-    int tiles = tilesInUse_;  // once the changed ones are swapped
-    for (const TileKey& key : keys) {
+    // A tile whose floors are voxelised anew costs about three that keep theirs (measured on the
+    // game's rooms). At least one tile a call, so that any budget gets there.
+    size_t work = budget;
+    for (bool first = true; st.cursor < st.keys.size(); first = false) {
+        const TileKey key = st.keys[st.cursor];
+        const bool floorsChanged = std::binary_search(st.floorKeys.begin(), st.floorKeys.end(), key);
+        const size_t cost = floorsChanged ? 3 : 1;
+        if (work == 0 || (cost > work && !first)) break;
+        work -= std::min(cost, work);
+        ++st.cursor;
         BuiltTile tile;
-        const bool floorsChanged = std::binary_search(floorKeys.begin(), floorKeys.end(), key);
-        if (!BuildTile(key, next, floorsChanged, tile, error)) {
-            FreeTiles(pending_);
-            return false;
+        if (!BuildTile(key, st.next, floorsChanged, tile, error)) {
+            CancelStaged();
+            return NavBuildProgress::Failed;
         }
         if (tile.polys > maxPolysPerTile_) {
             dtFree(tile.data);
-            FreeTiles(pending_);
+            CancelStaged();
             error = fmt::format("navigation build failed: tile ({}, {}) has {} polygons, more than {}",
                                 key.x, key.z, tile.polys, maxPolysPerTile_);
-            return false;
+            return NavBuildProgress::Failed;
         }
-        polys += tile.polys;
+        st.polys += tile.polys;
         if (const dtMeshTile* old = mesh.getTileAt(key.x, key.z, 0)) {
-            polys -= old->header->polyCount;
-            --tiles;
+            st.polys -= old->header->polyCount;
+            --st.tiles;
         }
-        if (tile.data) ++tiles;
+        if (tile.data) ++st.tiles;
         pending_.push_back(std::move(tile));
     }
+    if (st.cursor < st.keys.size()) return NavBuildProgress::Pending;
+
+    Prepared next = std::move(st.next);
+    const int polys = st.polys, tiles = st.tiles;
+    st = StagedBuild{};
     if (polys == 0) {
         FreeTiles(pending_);
         error = "nothing is left to walk on once the obstacles and the agent radius are taken away";
-        return false;
+        return NavBuildProgress::Failed;
     }
     if (tiles > maxTiles_) {
         // The surface grew past the tiles its mesh has room for: a new mesh, sized for it.
         FreeTiles(pending_);
-        return BuildEverything(std::move(next), settings_, error);
+        return BuildEverything(std::move(next), settings_, error) ? NavBuildProgress::Done : NavBuildProgress::Failed;
     }
 
     change_.everywhere = false;
@@ -686,7 +745,7 @@ bool RecastNavSurface::BuildChanged(Prepared next, std::string& error) {
     tilesInUse_ = tiles;
     built_ = std::move(next);
     componentsStale_ = true;
-    return true;
+    return NavBuildProgress::Done;
 }
 
 bool RecastNavSurface::VoxeliseFloors(TileKey key, const Prepared& boxes, std::unique_ptr<TileFloors>& out,

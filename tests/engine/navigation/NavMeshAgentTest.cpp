@@ -92,6 +92,11 @@ protected:
         EXPECT_NE(o, nullptr) << id;
         return *o;
     }
+    // Runs frames while a change's tiles are still being built (a few a frame).
+    void FramesUntilBuilt() {
+        for (int frame = 0; frame < 60 && Nav().building(); ++frame) rt->Frame(test::kFrameStep);
+        EXPECT_FALSE(Nav().building());
+    }
     NavMeshAgent& AgentOf(const std::string& id) { return *Find(id).GetComponent<NavMeshAgent>(); }
     SceneNavigation& Nav() { return rt->activeScene()->Service<SceneNavigation>(); }
     glm::vec3 PositionOf(const std::string& id) { return Find(id).transform().position(); }
@@ -229,6 +234,7 @@ TEST_F(NavMeshAgentTest, ActivatingATableReroutesAgentsAlreadyOnTheirWay) {
             ASSERT_TRUE(Find("surface").GetComponent<NavMeshSurface>()->BuildNavMesh());
         }
         rt->Frame(test::kFrameStep);
+        FramesUntilBuilt();  // the table's tiles are more than one frame's share
         EXPECT_EQ(Nav().version(), versionBefore + 1);
         EXPECT_GT(agent.remainingDistance() + glm::distance(PositionOf("a"), kStart), 12.0f + 1.0f);
 
@@ -272,9 +278,20 @@ TEST_F(NavMeshAgentTest, UnlockedRoomBecomesWalkable) {
     ASSERT_GT(RunUntilArrived({&agent}), 0);
     EXPECT_NEAR(PositionOf("a").z, 5.0f - 0.3f, 0.15f) << "waits at the edge of what it can reach";
 
+    // A room is more tiles than a frame builds: they come in over the next frames, the agent
+    // keeping the old surface (and its spot at the edge) until the last one is in.
+    const int version = Nav().version();
     Find("room").SetActive(true);
-    agent.SetDestination({0, 0, 10});
-    rt->Frame(test::kFrameStep);
+    rt->Frame(test::kFrameStep);  // the agent's look at the surface starts the build
+    int frames = 1;
+    for (; Nav().building(); ++frames) {
+        ASSERT_LT(frames, 60) << "the room's tiles never all came in";
+        EXPECT_EQ(Nav().version(), version);
+        EXPECT_NEAR(PositionOf("a").z, 5.0f - 0.3f, 0.15f);
+        rt->Frame(test::kFrameStep);
+    }
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(Nav().version(), version + 1);
     EXPECT_EQ(agent.pathStatus(), NavPathStatus::Complete);
     ASSERT_GT(RunUntilArrived({&agent}), 0);
     EXPECT_EQ(PositionOf("a"), glm::vec3(0, 0, 10));
@@ -353,9 +370,11 @@ TEST_F(NavMeshAgentTest, RebuildFromTheEnabledMarkersTakesWhatAWalkOverTheSceneF
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
+        rt->Frame(test::kFrameStep);  // each change its own frame's share of tiles
         const int before = Nav().version();
         step.change();
         Nav().Sync();
+        FramesUntilBuilt();
         ASSERT_EQ(Nav().version(), before + 1);
         EXPECT_FALSE(Nav().lastChange().everywhere);
         EXPECT_FALSE(Nav().lastChange().areas.empty());

@@ -237,6 +237,64 @@ TEST_F(RecastNavSurfaceTest, ALocalChangeRebuildsOnlyNearbyTilesAndMatchesAFresh
     }
 }
 
+// A change built a few tiles a call: the surface stays as it was until the last tile, then is what
+// a fresh build gives; a new build before the end drops the one under way.
+TEST_F(RecastNavSurfaceTest, AChangeBuiltInStepsKeepsTheOldSurfaceUntilItsLastTile) {
+    const NavBuildInput before{{Floor({0, 0, 0}, {20, 20})}, {NavBox::Yawed({-5, 0.4f, 0}, {3, 0.8f, 2}, 0)}, {}};
+    NavBuildInput after = before;
+    after.walkable.push_back(Floor({0, 0, 14}, {6, 8}));  // a room behind the floor
+    after.obstacles.push_back(NavBox::Yawed({4, 0.4f, 0}, {3, 0.8f, 2}, 0));
+    const std::vector<std::pair<glm::vec3, glm::vec3>> walks = {{{0, 0, -8}, {0, 0, 16}}, {{-8, 0, 0}, {8, 0, 0}}};
+    const auto matches = [&](const NavBuildInput& input) {
+        std::unique_ptr<NavSurface> fresh = CreateRecastNavSurface();
+        std::string error;
+        EXPECT_TRUE(fresh->Build(input, error)) << error;
+        for (const auto& [from, to] : walks) {
+            std::vector<glm::vec3> freshCorners;
+            if (surface->FindPath(from, to, corners) != fresh->FindPath(from, to, freshCorners) || corners != freshCorners)
+                return false;
+        }
+        return true;
+    };
+    std::string error;
+    BuildOrFail(before);
+    ASSERT_EQ(surface->BuildInSteps(after, 1, error), NavBuildProgress::Pending) << error;
+    int calls = 1;
+    for (; calls < 200; ++calls) {
+        ASSERT_TRUE(matches(before)) << "after " << calls << " calls";
+        const NavBuildProgress progress = surface->Continue(1, error);
+        ASSERT_NE(progress, NavBuildProgress::Failed) << error;
+        if (progress == NavBuildProgress::Done) break;
+    }
+    ++calls;
+    EXPECT_TRUE(matches(after));
+    ASSERT_FALSE(surface->LastChange().everywhere);
+    EXPECT_EQ(static_cast<int>(surface->LastChange().areas.size()), calls) << "one tile a call at a budget of one";
+    EXPECT_EQ(surface->Continue(1, error), NavBuildProgress::Done) << "nothing under way";
+
+    // A budget of four: the floors' tiles count three each, so more calls than a quarter of the tiles.
+    BuildOrFail(before);
+    ASSERT_EQ(surface->BuildInSteps(after, 4, error), NavBuildProgress::Pending);
+    int fourCalls = 1;
+    while (surface->Continue(4, error) == NavBuildProgress::Pending) ++fourCalls;
+    ++fourCalls;
+    EXPECT_TRUE(matches(after));
+    EXPECT_GT(fourCalls * 4, calls) << "a tile whose floors changed counts as more than one";
+    EXPECT_LT(fourCalls, calls);
+
+    // Dropped: a whole build before the end, or a new build in steps.
+    NavBuildInput other = before;
+    other.obstacles.push_back(NavBox::Yawed({0, 0.4f, -6}, {2, 0.8f, 2}, 0));
+    ASSERT_EQ(surface->BuildInSteps(before, 1, error), NavBuildProgress::Pending);
+    BuildOrFail(other);
+    EXPECT_TRUE(matches(other));
+    EXPECT_EQ(surface->Continue(1, error), NavBuildProgress::Done);
+    EXPECT_TRUE(matches(other));
+    ASSERT_EQ(surface->BuildInSteps(after, 1, error), NavBuildProgress::Pending);
+    ASSERT_EQ(surface->BuildInSteps(before, 100, error), NavBuildProgress::Done);
+    EXPECT_TRUE(matches(before));
+}
+
 TEST_F(RecastNavSurfaceTest, WhatABuildChangedIsEverywhereOnlyForFirstOrNewSettings) {
     NavBuildInput input{{Floor({0, 0, 0}, {20, 20})},
                         {NavBox::Yawed({0, 0.4f, 0}, {2, 0.8f, 2}, 0), NavBox::Yawed({5, 0.4f, 5}, {1, 0.8f, 1}, 0)},
