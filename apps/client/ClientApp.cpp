@@ -15,7 +15,8 @@ int RunClient(const ClientOptions& options) {
     std::string pathError;
     if ((!options.script.empty() && !app::CheckInputFile("--script", options.script, pathError)) ||
         (!options.screenshot.empty() &&
-         !app::CheckOutputFile("--screenshot", options.screenshot, pathError))) {
+         !app::CheckOutputFile("--screenshot", options.screenshot, pathError)) ||
+        (!options.frameTimes.empty() && !app::CheckOutputFile("--frame-times", options.frameTimes, pathError))) {
         std::fprintf(stderr, "fizzwright-client: %s\n", pathError.c_str());
         return app::kExitBadArguments;
     }
@@ -49,6 +50,13 @@ int RunClient(const ClientOptions& options) {
         session.Present();
     }
     if (options.frames >= 0) std::printf("%s\n", session.report().Json().c_str());
+    if (!options.frameTimes.empty()) {
+        std::string csvError;
+        if (!session.report().WriteCsv(options.frameTimes, csvError)) {
+            std::fprintf(stderr, "fizzwright-client: %s\n", csvError.c_str());
+            return app::kExitFailed;
+        }
+    }
     return 0;
 }
 

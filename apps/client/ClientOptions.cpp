@@ -9,18 +9,19 @@ namespace fizz::client {
 
 const char* ClientUsage() {
     return "usage: fizzwright-client [--scene N] [--frames F --screenshot FILE.png] [--size WxH] [--seed K]\n"
-           "                         [--script FILE.json] [--save FILE [--fresh] | --fresh | --user-save]\n"
-           "                         [--game PATH]\n"
+           "                         [--script FILE.json] [--frame-times FILE.csv]\n"
+           "                         [--save FILE [--fresh] | --fresh | --user-save] [--game PATH]\n"
            "  Without --frames or --screenshot it opens a window and plays on the player's own prefs\n"
            "  store until it is closed. With them it renders off screen with a fixed step of 1/60 s on a\n"
            "  fresh temporary store and exits after F frames (default 1), writing the last frame to\n"
            "  FILE.png. --save FILE plays on FILE (with --fresh: a FILE that does not exist yet),\n"
-           "  --fresh on a new temporary store, --user-save on the player's own.\n";
+           "  --fresh on a new temporary store, --user-save on the player's own. Off screen it prints\n"
+           "  what the frames cost as one JSON line; --frame-times FILE.csv writes each frame's costs.\n";
 }
 
 bool ParseClientOptions(const std::vector<std::string>& argList, ClientOptions& out, std::string& error) {
     app::Arguments args = app::ParseArguments(
-        argList, {"--scene", "--frames", "--screenshot", "--size", "--seed", "--script", "--save", "--game"},
+        argList, {"--scene", "--frames", "--screenshot", "--size", "--seed", "--script", "--save", "--game", "--frame-times"},
         {"--fresh", "--user-save"});
     long long scene = out.scene, frames = out.frames, seed = 0;
     if (args.error.empty()) {
@@ -41,6 +42,7 @@ bool ParseClientOptions(const std::vector<std::string>& argList, ClientOptions& 
         }
     }
     if (args.error.empty() && args.Value("--screenshot") && args.Value("--screenshot")->empty()) args.error = "--screenshot needs a file name";
+    if (args.error.empty() && args.Value("--frame-times") && args.Value("--frame-times")->empty()) args.error = "--frame-times needs a file name";
     if (!args.error.empty()) {
         error = args.error;
         return false;
@@ -50,6 +52,12 @@ bool ParseClientOptions(const std::vector<std::string>& argList, ClientOptions& 
     out.seed = static_cast<unsigned long long>(seed);
     if (auto v = args.Value("--screenshot")) out.screenshot = *v;
     if (!out.screenshot.empty() && out.frames < 0) out.frames = 1;
+    if (auto v = args.Value("--frame-times")) out.frameTimes = *v;
+    // Only off-screen frames are measured (a window's frames wait for the display).
+    if (!out.frameTimes.empty() && !out.headless()) {
+        error = "--frame-times needs --frames or --screenshot";
+        return false;
+    }
     if (!app::ReadStoreChoice(
             args, out.headless() ? app::StoreChoice::Kind::Temporary : app::StoreChoice::Kind::User,
             out.store)) {

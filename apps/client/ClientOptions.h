@@ -18,6 +18,7 @@ struct ClientOptions {
     glm::ivec2 size{540, 960};
     unsigned long long seed = 0;
     std::string script;        // timed input to replay
+    std::string frameTimes;    // a CSV of each off-screen frame's costs
     std::string game;          // --game PATH (empty: the working folder's content, else this checkout's)
     // The player's own store in a window; a new temporary one off screen (tests never touch the
     // player's data) unless --save or --user-save names one.

@@ -141,9 +141,11 @@ bool ClientSession::Step() {
         lastRealSeconds_ = now;
     }
     const double cpuStart = ThreadCpuMicroseconds();
+    const long long allocsStart = AllocationsSoFar();
     const auto gameStart = Clock::now();
     run_->Frame(step);
     const auto gameEnd = Clock::now();
+    const double cpuGameEnd = ThreadCpuMicroseconds();
     for (const ScriptEvent* e : script_.EventsAt(frame_)) {
         if (e->kind == ScriptEvent::Kind::Key) input.FeedKey(e->key, false);
     }
@@ -166,6 +168,7 @@ bool ClientSession::Step() {
     view_->PlaySounds(runtime(), *audio_);
     const auto viewEnd = Clock::now();
     const double cpuViewEnd = ThreadCpuMicroseconds();
+    const long long allocsViewEnd = AllocationsSoFar();
     renderer_->Draw(list_, screen_);
     const auto drawn = Clock::now();
     if (options_.headless()) {
@@ -173,9 +176,24 @@ bool ClientSession::Step() {
         const auto end = Clock::now();
         const RenderStats& r = renderer_->stats();
         auto us = [](auto from, auto to) { return std::chrono::duration<double, std::micro>(to - from).count(); };
-        report_.Add({us(start, end), cpuViewEnd - cpuStart + r.prepareSeconds * 1e6, us(gameStart, gameEnd),
-                     us(gameEnd, viewEnd), r.prepareSeconds * 1e6,
-                     r.submitSeconds * 1e6, us(drawn, end), r.drawCalls, r.uniformUploads, r.vertexArrayBinds});
+        FrameCost cost;
+        cost.frameUs = us(start, end);
+        // Only this thread's CPU clock, over the three parts that are the project's own work: the
+        // OpenGL calls between them (and the rasterizer's threads) are the driver's.
+        cost.cpuUs = cpuViewEnd - cpuStart + r.prepareCpuUs;
+        cost.gameUs = us(gameStart, gameEnd);
+        cost.viewUs = us(gameEnd, viewEnd);
+        cost.prepareUs = r.prepareSeconds * 1e6;
+        cost.submitUs = r.submitSeconds * 1e6;
+        cost.finishUs = us(drawn, end);
+        cost.gameCpuUs = cpuGameEnd - cpuStart;
+        cost.viewCpuUs = cpuViewEnd - cpuGameEnd;
+        cost.prepareCpuUs = r.prepareCpuUs;
+        if (allocsStart >= 0 && r.prepareAllocs >= 0) cost.allocs = allocsViewEnd - allocsStart + r.prepareAllocs;
+        cost.drawCalls = r.drawCalls;
+        cost.uniformUploads = r.uniformUploads;
+        cost.vertexArrayBinds = r.vertexArrayBinds;
+        report_.Add(cost);
     }
     ++frame_;
     return true;

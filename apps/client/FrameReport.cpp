@@ -1,10 +1,18 @@
-// Summaries of the frame costs, written as one JSON line.
+// Summaries of the frame costs, written as one JSON line, and the costs frame by frame as CSV.
 #include "apps/client/FrameReport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
+
+namespace fizz {
+// Defined by the counting operator new where the program links it (fizz_alloc_count).
+[[gnu::weak]] uint64_t AllocationCount();
+}  // namespace fizz
 
 namespace fizz::client {
 namespace {
@@ -32,6 +40,11 @@ double ThreadCpuMicroseconds() {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+long long AllocationsSoFar() {
+    if (&fizz::AllocationCount == nullptr) return -1;
+    return static_cast<long long>(fizz::AllocationCount());
+}
+
 std::string FrameReport::Json() const {
     const size_t first = costs_.size() > 1 ? 1 : 0;
     auto column = [&](auto field) {
@@ -53,7 +66,32 @@ std::string FrameReport::Json() const {
         {"submit_us", Summary(column([](const FrameCost& c) { return c.submitUs; }))},
         {"finish_us", Summary(column([](const FrameCost& c) { return c.finishUs; }))},
     };
+    if (AllocationsSoFar() >= 0) doc["allocs"] = Summary(column([](const FrameCost& c) { return c.allocs; }));
     return doc.dump();
+}
+
+bool FrameReport::WriteCsv(const std::string& path, std::string& error) const {
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    if (!out) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fputs("frame,frame_us,cpu_us,game_us,view_us,prepare_us,submit_us,finish_us,game_cpu_us,view_cpu_us,"
+               "prepare_cpu_us,allocs,draw_calls\n",
+               out);
+    for (size_t i = 0; i < costs_.size(); ++i) {
+        const FrameCost& c = costs_[i];
+        std::fprintf(out, "%zu,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,", i, c.frameUs, c.cpuUs, c.gameUs, c.viewUs,
+                     c.prepareUs, c.submitUs, c.finishUs, c.gameCpuUs, c.viewCpuUs, c.prepareCpuUs);
+        if (c.allocs >= 0) std::fprintf(out, "%lld", c.allocs);
+        std::fprintf(out, ",%d\n", c.drawCalls);
+    }
+    const bool written = std::ferror(out) == 0;
+    if (std::fclose(out) != 0 || !written) {
+        error = "cannot write " + path + " completely";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace fizz::client

@@ -15,6 +15,8 @@ struct RenderStats {
     int vertexArrayBinds = 0;
     size_t bytesUploaded = 0;
     double prepareSeconds = 0.0;
+    double prepareCpuUs = 0.0;     // the thread's CPU clock over the prepare (wall time can hold a wait for a core)
+    long long prepareAllocs = -1;  // heap allocations in the prepare; -1: the program does not count them
     double submitSeconds = 0.0;
 };
 

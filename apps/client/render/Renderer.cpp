@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "apps/client/FrameReport.h"
 #include "apps/client/render/Shapes.h"
 #include "apps/client/text/TextRasterizer.h"
 
@@ -242,7 +243,12 @@ void Renderer::Draw(const DrawList& list, glm::ivec2 viewport) {
     ++frame_;
     stats_ = RenderStats{};
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuMicroseconds();
+    const long long allocsStart = AllocationsSoFar();
     Prepare(list);
+    const long long allocsEnd = AllocationsSoFar();
+    stats_.prepareCpuUs = ThreadCpuMicroseconds() - cpuStart;
+    stats_.prepareAllocs = allocsStart >= 0 ? allocsEnd - allocsStart : -1;
     const auto prepared = Clock::now();
 
     glViewport(0, 0, viewport.x, viewport.y);

@@ -1,4 +1,4 @@
-// Glyphs, line heights and kerning from SDL2_ttf, opening each font size once.
+// Glyphs, line heights and kerning from SDL2_ttf, one open font per style resized as asked.
 #include "apps/client/text/SdlTtfRasterizer.h"
 
 #include <SDL2/SDL_ttf.h>
@@ -12,6 +12,7 @@ namespace fizz::client {
 
 struct SdlTtfRasterizer::FontHandle {
     TTF_Font* font = nullptr;
+    int size = 0;
     ~FontHandle() {
         if (font) TTF_CloseFont(font);
     }
@@ -41,17 +42,23 @@ SdlTtfRasterizer::SdlTtfRasterizer(Console& console) {
 }
 
 SdlTtfRasterizer::~SdlTtfRasterizer() {
-    fonts_.clear();
+    for (auto& font : fonts_) font.reset();
     if (initialised_) TTF_Quit();
 }
 
 SdlTtfRasterizer::FontHandle* SdlTtfRasterizer::Font(int pixelSize, bool bold) {
-    auto& slot = fonts_[{pixelSize, bold}];
+    auto& slot = fonts_[bold ? 1 : 0];
     if (!slot) {
         slot = std::make_unique<FontHandle>();
         slot->font = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
+        slot->size = pixelSize;
     }
-    return slot->font ? slot.get() : nullptr;
+    if (!slot->font) return nullptr;
+    if (slot->size != pixelSize) {
+        if (TTF_SetFontSize(slot->font, pixelSize) != 0) return nullptr;
+        slot->size = pixelSize;
+    }
+    return slot.get();
 }
 
 bool SdlTtfRasterizer::Glyph(uint32_t codepoint, int pixelSize, bool bold, GlyphBitmap& out) {
