@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Runtime.h"
+#include "engine/media/MediaRegistry.h"
 #include "engine/tween/Tweens.h"
 
 namespace fizz {
@@ -43,10 +44,35 @@ Camera* Camera::main() {
     return rt ? FindMain(*rt) : nullptr;
 }
 
+// The enabled list holds exactly the cameras a walk would accept (enabled, on an active object),
+// in no particular order: one tagged camera in a scene is the answer; with two or more, the walk
+// decides which comes first.
 Camera* Camera::FindMain(Runtime& runtime) {
-    if (Camera* c = FindTaggedCamera(runtime.activeScene())) return c;
-    return FindTaggedCamera(&runtime.keptScene());
+    Scene* active = runtime.activeScene();
+    Scene* kept = &runtime.keptScene();
+    Camera* inActive = nullptr;
+    Camera* inKept = nullptr;
+    int activeCount = 0, keptCount = 0;
+    for (Camera* camera : MediaRegistry::Of(runtime).cameras.items()) {
+        const GameObject& object = camera->gameObject();
+        if (object.tag != kMainCameraTag) continue;
+        if (&object.scene() == active) {
+            inActive = camera;
+            ++activeCount;
+        } else if (&object.scene() == kept) {
+            inKept = camera;
+            ++keptCount;
+        }
+    }
+    if (activeCount == 1) return inActive;
+    if (activeCount > 1) return FindTaggedCamera(active);
+    if (keptCount == 1) return inKept;
+    if (keptCount > 1) return FindTaggedCamera(kept);
+    return nullptr;
 }
+
+void Camera::OnEnable() { MediaRegistry::Of(runtime()).cameras.Add(*this, place_); }
+void Camera::OnDisable() { MediaRegistry::Of(runtime()).cameras.Remove(place_); }
 
 void Camera::Awake() {
     // A broken scene value would make every conversion divide by zero or mirror the view.

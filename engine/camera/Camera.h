@@ -7,6 +7,7 @@
 
 #include "engine/camera/Ray.h"
 #include "engine/core/Behaviour.h"
+#include "engine/media/EnabledList.h"
 
 namespace fizz {
 
@@ -27,7 +28,8 @@ public:
     float farClipPlane = 1000.0f;
 
     // The first enabled camera on an active object tagged "MainCamera", in the active scene and
-    // then among the kept objects; null when there is none.
+    // then among the kept objects; null when there is none. Found among the enabled cameras the
+    // runtime lists (the client asks every frame), walking a scene only when it has two.
     static Camera* main();
     static Camera* FindMain(Runtime& runtime);
 
@@ -52,9 +54,13 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     float HalfHeight() const;
+
+    EnabledList<Camera>::Place place_;  // in the runtime's MediaRegistry while enabled
 };
 
 }  // namespace fizz

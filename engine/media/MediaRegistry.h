@@ -1,5 +1,6 @@
 // What the client draws and plays, listed as it is enabled: model renderers, particle effects,
-// canvases and audio sources of the active scene and of the kept objects.
+// canvases and audio sources of the active scene and of the kept objects, and the cameras it
+// draws through.
 #pragma once
 
 #include "engine/core/Scene.h"
@@ -8,6 +9,7 @@
 namespace fizz {
 
 class AudioSource;
+class Camera;
 class Canvas;
 class ModelRenderer;
 class ParticleEffect;
@@ -24,6 +26,7 @@ public:
     EnabledList<ParticleEffect> effects;
     EnabledList<Canvas> canvases;
     EnabledList<AudioSource> sounds;
+    EnabledList<Camera> cameras;
 };
 
 }  // namespace fizz

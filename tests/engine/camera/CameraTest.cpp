@@ -117,6 +117,16 @@ TEST(Camera, MainIsTheFirstEnabledTaggedCameraOnAnActiveObject) {
     Camera* keptCamera = kept.AddComponent<Camera>();
     kept.KeepAcrossLoads();
     EXPECT_EQ(Camera::FindMain(rt), keptCamera);
+
+    // Two tagged cameras in the scene: the first in the scene's order, whichever woke first; a
+    // tag taken away or a camera disabled is seen at once.
+    scene.FindByFileId("main")->SetActive(true);
+    scene.FindByFileId("off")->SetActive(true);
+    EXPECT_EQ(&Camera::FindMain(rt)->gameObject(), scene.FindByFileId("off"));
+    scene.FindByFileId("off")->tag = "Untagged";
+    EXPECT_EQ(&Camera::FindMain(rt)->gameObject(), scene.FindByFileId("main"));
+    scene.FindByFileId("main")->GetComponent<Camera>()->SetEnabled(false);
+    EXPECT_EQ(Camera::FindMain(rt), keptCamera);
 }
 
 TEST(Camera, BrokenSizesAndEmptyScreensGiveFiniteResults) {
