@@ -127,6 +127,60 @@ TEST_F(CanvasLayoutTest, ButtonsThatCannotBePressedTakeNoTapAndShowDimmed) {
     EXPECT_LT(layers[0].quads[0].color.x, 1.0f);
 }
 
+// The layout carries the opacity groups down from the root instead of asking each widget to look
+// up: every quad's alpha is still its widget's EffectiveOpacity() to the bit, and the buttons it
+// lists are exactly those that CanBePressed(), with groups above the canvas, two on one object,
+// a disabled one, one that stops presses and one that only fades.
+TEST_F(CanvasLayoutTest, OpacityGroupsAboveAndInsideTheCanvasFadeAndStopAsTheWidgetsThemselvesSay) {
+    auto group = [](double alpha, bool interactable = true, bool enabled = true) {
+        return json{{"type", "OpacityGroup"}, {"enabled", enabled}, {"fields", {{"alpha", alpha}, {"interactable", interactable}}}};
+    };
+    auto pressable = [](const std::string& id, json extra = json::array()) {
+        json behaviours = {{{"type", "Image"}, {"fields", {{"size", {50, 50}}, {"color", "#FFFFFFE6"}}}},
+                           {{"type", "Button"}, {"fields", {{"size", {50, 50}}}}}};
+        for (const auto& b : extra) behaviours.push_back(b);
+        return json{{"id", id}, {"behaviours", behaviours}};
+    };
+    Load({{"id", "root"},
+          {"behaviours", {group(0.8), group(0.3, true, false)}},
+          {"children",
+           {{{"id", "canvas"},
+             {"behaviours", {{{"type", "Canvas"}, {"fields", {{"referenceSize", {540, 960}}}}}, group(0.7), group(0.9)}},
+             {"children",
+              {{{"id", "panel"},
+                {"behaviours", {group(0.61)}},
+                {"children",
+                 {pressable("plain"), pressable("stopped", json::array({group(0.45, false)})),
+                  {{"id", "under"}, {"children", {pressable("belowStop")}}, {"behaviours", {group(0.33, false)}}}}}},
+               pressable("beside")}}}}}});
+    CanvasFrame frame;
+    CanvasScratch scratch;
+    frame.scratch = &scratch;
+    for (int pass = 0; pass < 2; ++pass) {  // the second time on the room the first one left
+        SCOPED_TRACE(pass);
+        layers.Clear();
+        buttons.clear();
+        LayoutCanvas(CanvasOf("canvas"), frame, layers, buttons);
+        ASSERT_EQ(layers.size(), 1u);
+        std::vector<const Image*> images;
+        for (const char* id : {"plain", "stopped", "belowStop", "beside"})
+            images.push_back(runtime.activeScene()->FindByFileId(id)->GetComponent<Image>());
+        ASSERT_EQ(layers[0].quads.size(), images.size());
+        for (size_t i = 0; i < images.size(); ++i) {
+            const float expected = images[i]->color.w * images[i]->EffectiveOpacity();
+            EXPECT_EQ(layers[0].quads[i].color.w, expected) << images[i]->gameObject().name;
+        }
+        std::vector<const Button*> listed, pressableNow;
+        for (const auto& region : buttons) listed.push_back(region.button);
+        for (const char* id : {"plain", "stopped", "belowStop", "beside"}) {
+            const Button* b = ButtonOf(id);
+            if (b->CanBePressed()) pressableNow.push_back(b);
+        }
+        EXPECT_EQ(listed, pressableNow);
+        EXPECT_EQ(listed.size(), 2u);  // "plain" and "beside"
+    }
+}
+
 // A world canvas seen through a camera: the tap is carried onto the canvas plane.
 TEST_F(CanvasLayoutTest, AWorldCanvasButtonIsFoundThroughTheCamera) {
     Load({{"id", "canvas"},

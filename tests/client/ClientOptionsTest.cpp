@@ -41,6 +41,9 @@ TEST(ClientOptions, StoreAndServicesFollowTheOptions) {
         {{"--save", "s.sqlite", "--user-save"}, "--user-save and --save exclude each other"},
         {{"--game", ""}, "--game needs a path"},
         {{"--script", ""}, "--script needs a path"},
+        {{"--frames", "3", "--frame-times", "f.csv"}, "", Kind::Temporary, app::ServicesChoice::InMemory},
+        {{"--frame-times", "f.csv"}, "--frame-times needs --frames or --screenshot"},
+        {{"--frames", "3", "--frame-times", ""}, "--frame-times needs a file name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -81,8 +84,8 @@ TEST(ClientOptions, AnOffScreenRunStartsQuietlyAndAnUnknownSceneIsAWrongArgument
     EXPECT_EQ(runError.message, "scene 7 is not in the scene list (0 to 3)");
 }
 
-// A script the client would read from a pipe, or a screenshot it would write into one or onto a
-// folder, is refused before the window opens: exit code 2, not a hang or a failure at the end.
+// A script the client would read from a pipe, or a screenshot or frame times it would write into
+// one or onto a folder, is refused before the window opens: exit code 2, not a hang or a failure at the end.
 TEST(ClientOptions, ScriptAndScreenshotPathsAreCheckedFirst) {
     fizz::testing::ContentFolder folder;
     const std::string pipe = folder.root() + "/pipe";
@@ -93,6 +96,8 @@ TEST(ClientOptions, ScriptAndScreenshotPathsAreCheckedFirst) {
         {"--frames", "1", "--script", folder.root() + "/missing.json"},
         {"--screenshot", pipe},
         {"--screenshot", folder.root()},
+        {"--frames", "1", "--frame-times", pipe},
+        {"--frames", "1", "--frame-times", folder.root()},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));

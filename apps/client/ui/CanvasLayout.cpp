@@ -32,43 +32,145 @@ QuadFill FillOf(Image::FillMethod m) {
     }
 }
 
+// Walks a canvas's widgets top down, carrying what the objects above decide: the rectangle, the
+// opacity groups (the product of their alphas, and whether one stops presses), so no widget
+// looks up its parents again. The products are taken in the order Widget::EffectiveOpacity takes
+// them (the widget's own object first, then up), so the colours come out the same to the bit.
 class Walker {
 public:
-    Walker(UiLayer& layer, std::vector<ButtonRegion>& buttons, const SpriteLibrary* sprites)
-        : layer_(layer), buttons_(buttons), sprites_(sprites) {}
+    Walker(UiLayer& layer, std::vector<ButtonRegion>& buttons, const SpriteLibrary* sprites, CanvasScratch& scratch)
+        : layer_(layer), buttons_(buttons), sprites_(sprites), alphas_(scratch.alphas), levels_(scratch.levels),
+          widgets_(scratch.widgets), above_(scratch.above), kinds_(scratch.kinds) {
+        alphas_.clear();
+        levels_.clear();
+        widgets_.clear();
+        above_.clear();
+    }
 
+    // The canvas's own object, which is active (its canvas is enabled), and everything under it.
+    void VisitCanvas(const GameObject& canvasObject, const Rect& root) {
+        // The groups above the canvas, root first, as if the walk had come down through them.
+        for (const Transform* t = canvasObject.transform().parent(); t; t = t->parent()) above_.push_back(t);
+        for (auto it = above_.rbegin(); it != above_.rend(); ++it) TakeGroups((*it)->gameObject());
+        Visit(canvasObject, root);
+    }
+
+private:
+    using Level = CanvasScratch::Level;
+
+    enum : uint8_t {
+        kWidget = 1 << 0,
+        kImage = 1 << 1,
+        kLabel = 1 << 2,
+        kSlider = 1 << 3,
+        kButton = 1 << 4,
+        kOpacityGroup = 1 << 5,
+        kCanvas = 1 << 6,
+    };
+
+    static uint8_t Classify(const Behaviour& b) {
+        uint8_t kind = 0;
+        if (dynamic_cast<const Widget*>(&b)) kind |= kWidget;
+        if (dynamic_cast<const Image*>(&b)) kind |= kImage;
+        if (dynamic_cast<const Label*>(&b)) kind |= kLabel;
+        if (dynamic_cast<const Slider*>(&b)) kind |= kSlider;
+        if (dynamic_cast<const Button*>(&b)) kind |= kButton;
+        if (dynamic_cast<const OpacityGroup*>(&b)) kind |= kOpacityGroup;
+        if (dynamic_cast<const Canvas*>(&b)) kind |= kCanvas;
+        return kind;
+    }
+
+    // The behaviour's kind by its type (the same for every behaviour of a type); a behaviour of a
+    // kind is then cast statically, as the casts that worked the kind out would have.
+    uint8_t KindOf(const Behaviour& b) {
+        auto [at, fresh] = kinds_.try_emplace(&typeid(b), 0);
+        if (fresh) at->second = Classify(b);
+        return at->second;
+    }
+
+    // Opens a level for the object's enabled opacity groups, in the order it holds them.
+    void TakeGroups(const GameObject& object) {
+        Level level{alphas_.size(), levels_.empty() ? 0 : levels_.back().blocking};
+        for (const auto& behaviour : object.behaviours()) {
+            if (!(KindOf(*behaviour) & kOpacityGroup)) continue;
+            const auto* group = static_cast<const OpacityGroup*>(behaviour.get());
+            if (!group->IsAlive() || !group->isActiveAndEnabled()) continue;
+            alphas_.push_back(group->alpha);
+            if (!group->interactable || !group->blocksRaycasts) ++level.blocking;
+        }
+        levels_.push_back(level);
+    }
+
+    // GameObject::GetComponent<Canvas>() != nullptr, by kind.
+    bool HoldsCanvas(const GameObject& object) {
+        for (const auto& behaviour : object.behaviours()) {
+            if ((KindOf(*behaviour) & kCanvas) && behaviour->IsAlive()) return true;
+        }
+        return false;
+    }
+
+    void CloseLevel() {
+        alphas_.resize(levels_.back().firstGroup);
+        levels_.pop_back();
+    }
+
+    // The object's own groups first, then each level up, each level in its own order.
+    float Opacity() const {
+        float a = 1.0f;
+        size_t end = alphas_.size();
+        for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
+            for (size_t i = level->firstGroup; i < end; ++i) a *= alphas_[i];
+            end = level->firstGroup;
+        }
+        return a;
+    }
+
+    // `object` is active in the hierarchy: its parents were, and it is itself.
     void Visit(const GameObject& object, const Rect& parent) {
-        if (!object.activeInHierarchy()) return;
+        TakeGroups(object);
+        const size_t firstWidget = widgets_.size();
+        const Button* button = nullptr;
+        for (const auto& behaviour : object.behaviours()) {
+            const uint8_t kind = KindOf(*behaviour);
+            if (!(kind & kWidget)) continue;
+            const auto* widget = static_cast<const Widget*>(behaviour.get());
+            widgets_.push_back(widget);
+            if (!button && (kind & kButton) && widget->IsAlive()) button = static_cast<const Button*>(widget);
+        }
+        const bool dimmed = button && button->isActiveAndEnabled() && !button->interactable;
+        const float opacity = widgets_.size() > firstWidget ? Opacity() : 1.0f;
         Rect own = parent;
         bool placed = false;
-        const Button* button = object.GetComponent<Button>();
-        const bool dimmed = button && button->isActiveAndEnabled() && !button->interactable;
-        for (const auto& behaviour : object.behaviours()) {
-            const auto* widget = dynamic_cast<const Widget*>(behaviour.get());
-            if (!widget || !widget->isActiveAndEnabled()) continue;
-            const Rect r = Place(*widget, parent);
+        for (size_t i = firstWidget; i < widgets_.size(); ++i) {
+            const Widget& widget = *widgets_[i];
+            if (!widget.isActiveAndEnabled()) continue;
+            const Rect r = Place(widget, parent);
             if (!placed) {
                 own = r;
                 placed = true;
             }
-            Emit(*widget, r, dimmed);
+            Emit(widget, r, dimmed, opacity);
         }
+        widgets_.resize(firstWidget);
         for (const Transform* child : object.transform().children()) {
+            const GameObject& next = child->gameObject();
             // A canvas inside a canvas is a layer of its own, with its own scale and sort order.
-            if (child->gameObject().GetComponent<Canvas>()) continue;
-            Visit(child->gameObject(), own);
+            if (!next.activeSelf() || HoldsCanvas(next)) continue;
+            Visit(next, own);
         }
+        CloseLevel();
     }
 
 private:
-    void Emit(const Widget& widget, const Rect& r, bool dimmed) {
-        const float opacity = widget.EffectiveOpacity();
+    void Emit(const Widget& widget, const Rect& r, bool dimmed, float opacity) {
         auto shade = [&](glm::vec4 c) {
             if (dimmed) c = glm::vec4(glm::vec3(c) * 0.55f + glm::vec3(0.25f), c.w);
             c.w *= opacity;
             return c;
         };
-        if (const auto* image = dynamic_cast<const Image*>(&widget)) {
+        const uint8_t kind = KindOf(widget);
+        if (kind & kImage) {
+            const auto* image = static_cast<const Image*>(&widget);
             const Sprite* sprite = sprites_ && !image->sprite.empty() ? sprites_->Find(image->sprite) : nullptr;
             if (sprite) {
                 for (const auto& shape : sprite->shapes) {
@@ -89,7 +191,8 @@ private:
             q.fill = FillOf(image->fillMethod);
             q.fillAmount = image->fillAmount;
             layer_.quads.push_back(q);
-        } else if (const auto* label = dynamic_cast<const Label*>(&widget)) {
+        } else if (kind & kLabel) {
+            const auto* label = static_cast<const Label*>(&widget);
             UiQuad q;
             q.min = r.min;
             q.size = r.size;
@@ -101,7 +204,8 @@ private:
             q.outline = label->outline;
             q.outline.w *= opacity;
             layer_.quads.push_back(q);
-        } else if (const auto* slider = dynamic_cast<const Slider*>(&widget)) {
+        } else if (kind & kSlider) {
+            const auto* slider = static_cast<const Slider*>(&widget);
             UiQuad back;
             back.min = r.min;
             back.size = r.size;
@@ -113,8 +217,10 @@ private:
             fill.fill = QuadFill::Horizontal;
             fill.fillAmount = slider->NormalizedValue();
             layer_.quads.push_back(fill);
-        } else if (const auto* button = dynamic_cast<const Button*>(&widget)) {
-            if (button->CanBePressed()) {
+        } else if (kind & kButton) {
+            const auto* button = static_cast<const Button*>(&widget);
+            // Button::CanBePressed, with the groups above already known.
+            if (button->interactable && levels_.back().blocking == 0) {
                 buttons_.push_back({const_cast<Button*>(button), layer_.transform, r.min, r.size});
             }
         }
@@ -123,6 +229,11 @@ private:
     UiLayer& layer_;
     std::vector<ButtonRegion>& buttons_;
     const SpriteLibrary* sprites_;
+    std::vector<float>& alphas_;
+    std::vector<Level>& levels_;
+    std::vector<const Widget*>& widgets_;
+    std::vector<const Transform*>& above_;
+    std::unordered_map<const std::type_info*, uint8_t>& kinds_;
 };
 
 }  // namespace
@@ -157,8 +268,9 @@ void LayoutCanvas(const Canvas& canvas, const CanvasFrame& frame, UiLayers& laye
         layer.pixelsPerUnit = unit * frame.screenPixelsPerWorldUnit;
         root = {-0.5f * canvas.referenceSize, canvas.referenceSize};
     }
-    Walker walker(layer, buttons, frame.sprites);
-    walker.Visit(canvas.gameObject(), root);
+    CanvasScratch own;
+    Walker walker(layer, buttons, frame.sprites, frame.scratch ? *frame.scratch : own);
+    walker.VisitCanvas(canvas.gameObject(), root);
     if (layer.quads.empty()) layers.RemoveLast();
 }
 

@@ -138,6 +138,7 @@ void SceneView::Gather(Runtime& runtime, glm::ivec2 screen, DrawList& list, std:
     frame.viewProjection = list.projection * list.view;
     frame.screenPixelsPerWorldUnit = pixelsPerWorldUnit;
     frame.sprites = &sprites_;
+    frame.scratch = &canvasScratch_;
     SortCanvases(runtime);
     for (const Canvas* canvas : canvases_) LayoutCanvas(*canvas, frame, list.layers, buttons);
 }

@@ -58,6 +58,7 @@ private:
     const Scene* lastScene_ = nullptr;
     std::vector<Canvas*> canvases_;  // in drawing order
     uint64_t canvasChanges_ = UINT64_MAX;
+    CanvasScratch canvasScratch_;
     std::map<uint64_t, SourceState> sources_;  // by the source's instance id
     uint64_t soundChanges_ = UINT64_MAX;
     uint64_t soundFrame_ = 0;
