@@ -153,6 +153,8 @@ bool ClientSession::Step() {
     list_.Clear();
     buttons_.clear();
     view_->Gather(runtime(), screen_, list_, buttons_);
+    // A scene that just came in: the glyphs of every text it holds now, before they show.
+    if (const UiLayers* warm = view_->TakeTextsToWarm()) renderer_->WarmText(*warm);
     const double now = runtime().time().unscaledTime;
     if (notifications_) {
         for (const auto& due : notifications_->TakeDue()) toast_->Push(due.notification.title, due.notification.text, now);

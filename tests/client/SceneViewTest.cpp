@@ -1,10 +1,13 @@
 // What the scene view reads from the media registry beyond models: canvases in drawing order,
-// and sounds started and stopped, also when their source goes.
+// sounds started and stopped, also when their source goes, and the texts to rasterize while a
+// scene comes in.
 #include <gtest/gtest.h>
 
 #include "apps/client/audio/AudioOutput.h"
 #include "apps/client/render/ModelLibrary.h"
 #include "apps/client/render/SpriteLibrary.h"
+#include "apps/client/render/UiBatch.h"
+#include "apps/client/text/GlyphAtlas.h"
 #include "apps/client/view/SceneView.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioSource.h"
@@ -59,6 +62,67 @@ TEST(SceneView, CanvasesDrawBySortOrderThenInTheOrderOfTheScene) {
     EXPECT_EQ(order(), (std::vector<int>{1, 3, 2}));
     runtime.activeScene()->FindByFileId("top")->GetComponent<Canvas>()->sortOrder = -1;
     EXPECT_EQ(order(), (std::vector<int>{2, 1, 3}));
+}
+
+// Square glyphs of a tenth of the size, counted as they are asked for.
+class CountingRasterizer : public TextRasterizer {
+public:
+    bool Glyph(uint32_t, int pixelSize, bool, GlyphBitmap& out) override {
+        ++glyphs;
+        out.width = out.height = std::max(1, pixelSize / 10);
+        out.alpha.assign(static_cast<size_t>(out.width * out.height), 255);
+        out.advance = static_cast<float>(out.width + 1);
+        return true;
+    }
+    int LineHeight(int pixelSize, bool) override { return pixelSize; }
+    int glyphs = 0;
+};
+
+// A panel that opens after the scene came in (a shop, a daily bonus) had its glyphs rasterized in
+// the frame that first showed it. The texts to warm hold every label, shown or not, at the size its
+// canvas draws it (a screen canvas by its scale, a world one through the camera), once a scene.
+TEST(SceneView, APanelThatOpensLaterNeedsNoNewGlyph) {
+    auto canvasWithLabel = [](const std::string& id, json canvasFields, const std::string& text, bool active) {
+        json label = {{"type", "Label"}, {"fields", {{"size", {400, 60}}, {"text", text}, {"fontSize", 30}}}};
+        return json{{"id", id},
+                    {"behaviours", {{{"type", "Canvas"}, {"fields", canvasFields}}}},
+                    {"children", {{{"id", id + "Panel"}, {"active", active}, {"behaviours", {label}}}}}};
+    };
+    Runtime runtime;
+    ASSERT_TRUE(runtime.LoadSceneFromJson(
+        {{"objects",
+          {canvasWithLabel("screen", {{"referenceSize", {1080, 1920}}}, "Daily Bonus", false),
+           canvasWithLabel("world", {{"mode", "WorldSpace"}, {"worldUnitsPerPixel", 0.01}}, "Buy 250", false),
+           canvasWithLabel("shown", {{"referenceSize", {1080, 1920}}}, "20", true)}}},
+        "panels"));
+    ModelLibrary models;
+    SpriteLibrary sprites;
+    SceneView view(models, sprites);
+    CountingRasterizer text;
+    GlyphAtlas atlas(text);
+    UiBatch batch;
+    DrawList list;
+    std::vector<ButtonRegion> buttons;
+    std::vector<UiVertex> vertices;
+    auto frame = [&] {
+        list.Clear();
+        buttons.clear();
+        view.Gather(runtime, {540, 960}, list, buttons);
+        if (const UiLayers* warm = view.TakeTextsToWarm()) {
+            ASSERT_TRUE(batch.Build(*warm, atlas, vertices));
+        }
+        ASSERT_TRUE(batch.Build(list.layers, atlas, vertices));
+    };
+    frame();
+    const int warmed = text.glyphs;
+    // "Daily Bonus" has 11 different characters, "Buy 250" 7 at the world panel's own size, "20" 2.
+    EXPECT_EQ(warmed, 11 + 7 + 2);
+    runtime.activeScene()->FindByFileId("screenPanel")->SetActive(true);
+    runtime.activeScene()->FindByFileId("worldPanel")->SetActive(true);
+    frame();
+    EXPECT_FALSE(list.layers.empty());
+    EXPECT_EQ(text.glyphs, warmed) << "the panels' glyphs were rasterized when they opened";
+    EXPECT_EQ(view.TakeTextsToWarm(), nullptr) << "once a scene";
 }
 
 TEST(SceneView, SoundsStopWhenTheirSourceStopsIsDisabledOrGoes) {

@@ -421,6 +421,11 @@ void Renderer::ForgetUnusedScenery() {
     }
 }
 
+void Renderer::WarmText(const UiLayers& layers) {
+    std::vector<UiVertex> unused;
+    uiBatch_.Build(layers, atlas_, unused);
+}
+
 void Renderer::Finish() const { glFinish(); }
 
 std::vector<uint8_t> Renderer::ReadPixels(glm::ivec2 viewport) const {

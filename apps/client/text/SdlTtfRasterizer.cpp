@@ -1,10 +1,13 @@
-// Glyphs, line heights and kerning from SDL2_ttf, one open font per style resized as asked.
+// Glyphs, line heights and kerning from SDL2_ttf, opening each font size once from the font
+// file read into memory.
 #include "apps/client/text/SdlTtfRasterizer.h"
 
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/Console.h"
 
@@ -12,11 +15,19 @@ namespace fizz::client {
 
 struct SdlTtfRasterizer::FontHandle {
     TTF_Font* font = nullptr;
-    int size = 0;
     ~FontHandle() {
         if (font) TTF_CloseFont(font);
     }
 };
+
+namespace {
+
+std::vector<char> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
 
 SdlTtfRasterizer::SdlTtfRasterizer(Console& console) {
     const char* folders[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu"};
@@ -39,26 +50,28 @@ SdlTtfRasterizer::SdlTtfRasterizer(Console& console) {
         return;
     }
     initialised_ = true;
+    regularFile_ = ReadWholeFile(regularPath_);
+    boldFile_ = boldPath_ == regularPath_ ? regularFile_ : ReadWholeFile(boldPath_);
 }
 
 SdlTtfRasterizer::~SdlTtfRasterizer() {
-    for (auto& font : fonts_) font.reset();
+    fonts_.clear();
     if (initialised_) TTF_Quit();
 }
 
 SdlTtfRasterizer::FontHandle* SdlTtfRasterizer::Font(int pixelSize, bool bold) {
-    auto& slot = fonts_[bold ? 1 : 0];
+    auto& slot = fonts_[{pixelSize, bold}];
     if (!slot) {
         slot = std::make_unique<FontHandle>();
-        slot->font = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
-        slot->size = pixelSize;
+        const std::vector<char>& file = bold ? boldFile_ : regularFile_;
+        // An unreadable file leaves the memory empty: then the font opens from its path, as before.
+        if (file.empty()) {
+            slot->font = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
+        } else if (SDL_RWops* source = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()))) {
+            slot->font = TTF_OpenFontRW(source, 1, pixelSize);  // closes the source with the font
+        }
     }
-    if (!slot->font) return nullptr;
-    if (slot->size != pixelSize) {
-        if (TTF_SetFontSize(slot->font, pixelSize) != 0) return nullptr;
-        slot->size = pixelSize;
-    }
-    return slot.get();
+    return slot->font ? slot.get() : nullptr;
 }
 
 bool SdlTtfRasterizer::Glyph(uint32_t codepoint, int pixelSize, bool bold, GlyphBitmap& out) {

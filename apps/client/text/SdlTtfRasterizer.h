@@ -1,9 +1,11 @@
 // Glyphs through SDL2_ttf with the DejaVu fonts of the system.
 #pragma once
 
-#include <array>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apps/client/text/TextRasterizer.h"
 
@@ -25,7 +27,7 @@ public:
     float Kerning(uint32_t left, uint32_t right, int pixelSize, bool bold) override;
     bool available() const { return !regularPath_.empty(); }
 
-    // Sizes above this are drawn at this size.
+    // Sizes above this are drawn at this size (fonts open once per size).
     static constexpr int kLargestSize = 400;
 
 private:
@@ -33,11 +35,12 @@ private:
     FontHandle* Font(int pixelSize, bool bold);
 
     std::string regularPath_, boldPath_;
-    // One open font per style, set to the size asked for. Opening the file again for every new
-    // size read and parsed the whole font each time, 0.25-1.8 ms in the frame that first showed
-    // a text at that size; setting the size is a few microseconds and gives the same metrics and
-    // glyphs (SDL_ttf sizes an opened font the same way).
-    std::array<std::unique_ptr<FontHandle>, 2> fonts_;  // regular, bold
+    // Each font file read once: a size opened from the file read and parsed it all again, 0.25 to
+    // 1.8 ms in the frame that first showed a text at that size; from memory it is a tenth of that.
+    // Every size keeps its own open font, as sizing one font up and down would run the font's
+    // hinting set-up again at every switch.
+    std::vector<char> regularFile_, boldFile_;
+    std::map<std::pair<int, bool>, std::unique_ptr<FontHandle>> fonts_;
     bool initialised_ = false;
 };
 

@@ -192,6 +192,13 @@ void ModelBatcher::Rebuild(Patch& patch) {
               [](const Item* a, const Item* b) { return a->renderer->InstanceId() < b->renderer->InstanceId(); });
     auto& vertices = patch.mesh.vertices;
     vertices.clear();
+    // The whole size at once: grown vertex by vertex, a patch of the opened restaurant moved its
+    // vertices a dozen times over in the frame it was merged.
+    size_t count = 0;
+    for (const Item* item : patch.members) {
+        for (const ModelPart& part : item->model->parts) count += shapes_[static_cast<size_t>(part.shape)].size();
+    }
+    vertices.reserve(count);
     for (const Item* item : patch.members) {
         for (const ModelPart& part : item->model->parts) {
             const glm::mat4 m = item->world * part.local;

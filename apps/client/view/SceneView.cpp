@@ -116,6 +116,11 @@ void SceneView::Gather(Runtime& runtime, glm::ivec2 screen, DrawList& list, std:
 
     const bool sceneStarted = scene != lastScene_;
     lastScene_ = scene;
+    if (sceneStarted) {
+        warmPending_ = true;
+        warmPixelsPerWorldUnit_ = pixelsPerWorldUnit;
+        warmScreen_ = screen;
+    }
     models_.Gather(registry.models.items(), registry.models.changes(), sceneStarted, frustum, runtime.console(), list);
 
     // A sleeper's "z"s face the camera whichever way the sleeper stands.
@@ -141,6 +146,34 @@ void SceneView::Gather(Runtime& runtime, glm::ivec2 screen, DrawList& list, std:
     frame.scratch = &canvasScratch_;
     SortCanvases(runtime);
     for (const Canvas* canvas : canvases_) LayoutCanvas(*canvas, frame, list.layers, buttons);
+}
+
+// Each label's text at the size its canvas draws it now (a world panel's size follows the camera,
+// so one that zooms later still meets new sizes; a text that changes meets new glyphs).
+const UiLayers* SceneView::TakeTextsToWarm() {
+    warm_.Clear();
+    if (!warmPending_ || !lastScene_) return nullptr;
+    warmPending_ = false;
+    UiLayers& out = warm_;
+    for (const Label* label : lastScene_->FindObjectsOfType<Label>(true)) {
+        const Canvas* canvas = nullptr;
+        for (const Transform* t = &label->transform(); t && !canvas; t = t->parent()) {
+            for (const auto& b : t->gameObject().behaviours()) {
+                if ((canvas = dynamic_cast<const Canvas*>(b.get()))) break;
+            }
+        }
+        if (!canvas || label->text.empty()) continue;
+        UiLayer& layer = out.Add();
+        layer.pixelsPerUnit = canvas->mode == Canvas::Mode::ScreenSpace ? ScreenScale(*canvas, warmScreen_)
+                                                                        : canvas->worldUnitsPerPixel * warmPixelsPerWorldUnit_;
+        UiQuad q;
+        q.size = label->size;
+        q.text = label->text;
+        q.fontSize = label->fontSize;
+        q.bold = label->bold;
+        layer.quads.push_back(q);
+    }
+    return out.empty() ? nullptr : &out;
 }
 
 // Canvases are drawn world panels first, then by sort order, then in the order a walk of the scene

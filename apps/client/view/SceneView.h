@@ -40,6 +40,12 @@ public:
 
     const ModelBatcher::Counts& modelCounts() const { return models_.counts(); }
 
+    // Once after the frame a scene came in: every label of the scene, shown or not yet, as one
+    // layer each at the size it is drawn at now, so the renderer can rasterize their glyphs
+    // while the scene loads instead of in the frame that first shows a panel. Null otherwise; the
+    // layers hold until the next call.
+    const UiLayers* TakeTextsToWarm();
+
 private:
     static void AddSleepLetters(const ParticleEffect& effect, DrawList& list, float pixelsPerWorldUnit,
                                 const glm::mat4& facing);
@@ -56,6 +62,10 @@ private:
     const SpriteLibrary& sprites_;
     ModelBatcher models_;
     const Scene* lastScene_ = nullptr;
+    bool warmPending_ = false;
+    UiLayers warm_;
+    float warmPixelsPerWorldUnit_ = 1.0f;
+    glm::ivec2 warmScreen_{0, 0};
     std::vector<Canvas*> canvases_;  // in drawing order
     uint64_t canvasChanges_ = UINT64_MAX;
     CanvasScratch canvasScratch_;
