@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -245,13 +246,20 @@ TEST_F(RecastNavSurfaceTest, AChangeBuiltInStepsKeepsTheOldSurfaceUntilItsLastTi
     after.walkable.push_back(Floor({0, 0, 14}, {6, 8}));  // a room behind the floor
     after.obstacles.push_back(NavBox::Yawed({4, 0.4f, 0}, {3, 0.8f, 2}, 0));
     const std::vector<std::pair<glm::vec3, glm::vec3>> walks = {{{0, 0, -8}, {0, 0, 16}}, {{-8, 0, 0}, {8, 0, 0}}};
-    const auto matches = [&](const NavBuildInput& input) {
-        std::unique_ptr<NavSurface> fresh = CreateRecastNavSurface();
+    NavBuildInput other = before;
+    other.obstacles.push_back(NavBox::Yawed({0, 0.4f, -6}, {2, 0.8f, 2}, 0));
+    // Each input built fresh once, to compare with.
+    std::vector<std::pair<const NavBuildInput*, std::unique_ptr<NavSurface>>> fresh;
+    for (const NavBuildInput* input : std::array<const NavBuildInput*, 3>{&before, &after, &other}) {
+        fresh.emplace_back(input, CreateRecastNavSurface());
         std::string error;
-        EXPECT_TRUE(fresh->Build(input, error)) << error;
+        ASSERT_TRUE(fresh.back().second->Build(*input, error)) << error;
+    }
+    const auto matches = [&](const NavBuildInput& input) {
+        const NavSurface& same = *std::find_if(fresh.begin(), fresh.end(), [&](const auto& f) { return f.first == &input; })->second;
         for (const auto& [from, to] : walks) {
             std::vector<glm::vec3> freshCorners;
-            if (surface->FindPath(from, to, corners) != fresh->FindPath(from, to, freshCorners) || corners != freshCorners)
+            if (surface->FindPath(from, to, corners) != same.FindPath(from, to, freshCorners) || corners != freshCorners)
                 return false;
         }
         return true;
@@ -283,8 +291,6 @@ TEST_F(RecastNavSurfaceTest, AChangeBuiltInStepsKeepsTheOldSurfaceUntilItsLastTi
     EXPECT_LT(fourCalls, calls);
 
     // Dropped: a whole build before the end, or a new build in steps.
-    NavBuildInput other = before;
-    other.obstacles.push_back(NavBox::Yawed({0, 0.4f, -6}, {2, 0.8f, 2}, 0));
     ASSERT_EQ(surface->BuildInSteps(before, 1, error), NavBuildProgress::Pending);
     BuildOrFail(other);
     EXPECT_TRUE(matches(other));
