@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/counting/AllocationCount.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavPathCache.h"
 #include "engine/navigation/recast/RecastNavSurface.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/widgets/Widgets.h"
@@ -158,10 +159,16 @@ void BM_RestaurantFrame(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 3600; ++i) r.rt->Frame(1.0f / 60.0f);
+    const NavPathCache* walks = r.rt->activeScene()->FindService<NavPathCache>();
+    const int64_t searchesBefore = walks ? walks->searches() : 0;
+    const int64_t reusedBefore = walks ? walks->reused() : 0;
     const uint64_t before = AllocationCount();
     for (auto _ : state) r.rt->Frame(1.0f / 60.0f);
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - before) / frames;
+    // Walks searched on the surface and walks reused from the kept ones, per frame.
+    state.counters["searches"] = static_cast<double>((walks ? walks->searches() : 0) - searchesBefore) / frames;
+    state.counters["reused"] = static_cast<double>((walks ? walks->reused() : 0) - reusedBefore) / frames;
     state.counters["frame_order"] = static_cast<double>(r.rt->lifecycle().FrameOrderSize());
     // Agents walking or working at the end: every room's stand, table and worker are open.
     state.counters["agents"] = static_cast<double>(r.rt->activeScene()->FindObjectsOfType<NavMeshAgent>().size());
