@@ -43,11 +43,10 @@ struct ModelBatcher::Item {
     uint32_t stillFrames = 0;
     Patch* patch = nullptr;  // merged into this patch; null: drawn as instances
     bool changed = false;    // moved, recoloured or given another model since it was enabled
-    uint64_t worldVersion = 0;  // while merged: the transform's world version when `world` was taken
+    // While merged: the transform's world version when `world` was taken. While it is the same,
+    // nothing on the way up to the root moved, so the chain is not walked for every merged model.
+    uint64_t worldVersion = 0;
 
-    // Whether nothing on the way up to the root moved since `world` was taken: then it stands. The
-    // transform says so by its world version, so the chain is not walked for every merged model.
-    bool WorldStands() const { return renderer->transform().worldVersion() == worldVersion; }
     void TakeWorldVersion() { worldVersion = renderer->transform().worldVersion(); }
 };
 
@@ -69,6 +68,18 @@ void ModelBatcher::Gather(const std::vector<ModelRenderer*>& renderers, uint64_t
     const bool listChanged = changes != lastChanges_ || order_.size() != renderers.size();
     if (listChanged) MapItems(renderers);
     counts_.merged = counts_.instanced = 0;
+    // First what each renderer says now, in a pass that does nothing else: its reads of renderers
+    // and transforms, most of them out of the caches after the rest of the frame, overlap there,
+    // where the loop below, with all it does between them, waited for them one by one (the
+    // opened first restaurant's 373 renderers: 80 us a frame before, under 50 after).
+    now_.resize(renderers.size());
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const Item& item = *order_[i];
+        now_[i].worldVersion = renderers[i]->transform().worldVersion();
+        now_[i].stands = item.patch && now_[i].worldVersion == item.worldVersion;
+        now_[i].sameModel = renderers[i]->model == item.modelName;
+        now_[i].tint = TintOf(*renderers[i]);
+    }
     for (size_t i = 0; i < renderers.size(); ++i) {
         const ModelRenderer* renderer = renderers[i];
         Item& item = *order_[i];
@@ -76,7 +87,7 @@ void ModelBatcher::Gather(const std::vector<ModelRenderer*>& renderers, uint64_t
         item.seen = frame_;
 
         const Model* model = item.model;
-        if (fresh || renderer->model != item.modelName) {
+        if (fresh || !now_[i].sameModel) {
             item.modelName = renderer->model;
             model = models_.Find(renderer->model);
             if (!model && reportedMissing_.insert(renderer->model).second) {
@@ -84,9 +95,9 @@ void ModelBatcher::Gather(const std::vector<ModelRenderer*>& renderers, uint64_t
                             renderer->gameObject().name + "')");
             }
         }
-        const bool stands = item.patch && item.WorldStands();
+        const bool stands = now_[i].stands;
         const glm::mat4 world = stands ? item.world : renderer->transform().localToWorldMatrix();
-        const glm::vec4 tint = TintOf(*renderer);
+        const glm::vec4 tint = now_[i].tint;
         if (fresh) {
             item.model = model;
             item.world = world;

@@ -70,6 +70,13 @@ private:
     std::array<std::vector<Vertex>, kShapeCount> shapes_;  // the unit shapes, as the renderer draws them
     std::unordered_map<const ModelRenderer*, Item> items_;
     std::vector<Item*> order_;  // the item of each listed renderer, while the list is unchanged
+    struct Now {
+        uint64_t worldVersion = 0;
+        glm::vec4 tint{1.0f};
+        bool stands = false;     // merged, and nothing up its line of transforms moved since
+        bool sameModel = false;  // names the model its item holds
+    };
+    std::vector<Now> now_;  // this frame's values of each listed renderer, read first
     std::vector<std::unique_ptr<Patch>> patches_;
     std::unordered_map<uint64_t, size_t> patchAt_;  // by patch coordinates and kind
     std::set<std::string> reportedMissing_;
