@@ -124,10 +124,13 @@ bool ClientSession::Step() {
     pointer_.clear();
     if (!platform_->PumpEvents(input, touchesAsMouse, !adShowing, pointer_)) return false;
     screen_ = platform_->DrawableSize();
+    // The presses are the project's own work too: a tap on a button runs the game's handlers here.
+    const double cpuInputStart = ThreadCpuMicroseconds();
     FeedScript(pointer_, touchesAsMouse, !adShowing);
     if (ads_ && AdOverlay::Handle(*ads_, pointer_, screen_)) pointer_.clear();
     if (rating_ && RatingOverlay::Handle(*rating_, pointer_, screen_)) pointer_.clear();
     PressButtons(pointer_);
+    const double inputCpuUs = ThreadCpuMicroseconds() - cpuInputStart;
 
     double step = kFixedStep;
     if (!options_.headless()) {
@@ -180,9 +183,9 @@ bool ClientSession::Step() {
         auto us = [](auto from, auto to) { return std::chrono::duration<double, std::micro>(to - from).count(); };
         FrameCost cost;
         cost.frameUs = us(start, end);
-        // Only this thread's CPU clock, over the three parts that are the project's own work: the
-        // OpenGL calls between them (and the rasterizer's threads) are the driver's.
-        cost.cpuUs = cpuViewEnd - cpuStart + r.prepareCpuUs;
+        // Only this thread's CPU clock, over the parts that are the project's own work: the window
+        // system's events and the OpenGL calls between them (and the rasterizer's threads) are not.
+        cost.cpuUs = inputCpuUs + (cpuViewEnd - cpuStart) + r.prepareCpuUs;
         cost.gameUs = us(gameStart, gameEnd);
         cost.viewUs = us(gameEnd, viewEnd);
         cost.prepareUs = r.prepareSeconds * 1e6;
@@ -191,6 +194,7 @@ bool ClientSession::Step() {
         cost.gameCpuUs = cpuGameEnd - cpuStart;
         cost.viewCpuUs = cpuViewEnd - cpuGameEnd;
         cost.prepareCpuUs = r.prepareCpuUs;
+        cost.inputCpuUs = inputCpuUs;
         if (allocsStart >= 0 && r.prepareAllocs >= 0) cost.allocs = allocsViewEnd - allocsStart + r.prepareAllocs;
         cost.drawCalls = r.drawCalls;
         cost.uniformUploads = r.uniformUploads;

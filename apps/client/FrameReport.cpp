@@ -77,12 +77,12 @@ bool FrameReport::WriteCsv(const std::string& path, std::string& error) const {
         return false;
     }
     std::fputs("frame,frame_us,cpu_us,game_us,view_us,prepare_us,submit_us,finish_us,game_cpu_us,view_cpu_us,"
-               "prepare_cpu_us,allocs,draw_calls\n",
+               "prepare_cpu_us,input_cpu_us,allocs,draw_calls\n",
                out);
     for (size_t i = 0; i < costs_.size(); ++i) {
         const FrameCost& c = costs_[i];
-        std::fprintf(out, "%zu,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,", i, c.frameUs, c.cpuUs, c.gameUs, c.viewUs,
-                     c.prepareUs, c.submitUs, c.finishUs, c.gameCpuUs, c.viewCpuUs, c.prepareCpuUs);
+        std::fprintf(out, "%zu,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,%.1f,", i, c.frameUs, c.cpuUs, c.gameUs,
+                     c.viewUs, c.prepareUs, c.submitUs, c.finishUs, c.gameCpuUs, c.viewCpuUs, c.prepareCpuUs, c.inputCpuUs);
         if (c.allocs >= 0) std::fprintf(out, "%lld", c.allocs);
         std::fprintf(out, ",%d\n", c.drawCalls);
     }

@@ -1,5 +1,6 @@
 // The off-screen client's frame costs, frame by frame: one CSV line per frame, and cpu_us made of
-// this thread's CPU time in the game's frame, the view and the prepare, and of nothing else.
+// this thread's CPU time in the presses, the game's frame, the view and the prepare, and of
+// nothing else.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@ std::vector<std::string> SplitCsvLine(const std::string& line) {
     return out;
 }
 
-TEST(FrameTimes, EachFrameIsOneLineAndItsCpuIsTheSumOfItsThreeParts) {
+TEST(FrameTimes, EachFrameIsOneLineAndItsCpuIsTheSumOfItsParts) {
     fizz::testing::ContentFolder folder;
     ClientOptions options = OffScreenOptions(1, {270, 480}, 1);
     options.frames = 4;
@@ -36,7 +37,7 @@ TEST(FrameTimes, EachFrameIsOneLineAndItsCpuIsTheSumOfItsThreeParts) {
     const std::vector<std::string> header = SplitCsvLine(line);
     const std::vector<std::string> expected = {"frame",       "frame_us",    "cpu_us",         "game_us",  "view_us",
                                                "prepare_us",  "submit_us",   "finish_us",      "game_cpu_us",
-                                               "view_cpu_us", "prepare_cpu_us", "allocs",      "draw_calls"};
+                                               "view_cpu_us", "prepare_cpu_us", "input_cpu_us", "allocs", "draw_calls"};
     ASSERT_EQ(header, expected);
     auto column = [&](const char* name) { return static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin()); };
     int frames = 0;
@@ -47,7 +48,7 @@ TEST(FrameTimes, EachFrameIsOneLineAndItsCpuIsTheSumOfItsThreeParts) {
         auto at = [&](const char* name) { return std::stod(cells[column(name)]); };
         EXPECT_EQ(cells[column("frame")], std::to_string(frames));
         // Each part rounded to 0.1 us on its own.
-        EXPECT_NEAR(at("cpu_us"), at("game_cpu_us") + at("view_cpu_us") + at("prepare_cpu_us"), 0.25);
+        EXPECT_NEAR(at("cpu_us"), at("input_cpu_us") + at("game_cpu_us") + at("view_cpu_us") + at("prepare_cpu_us"), 0.3);
         // A thread's CPU time never runs ahead of the wall clock over the same stretch (the CPU
         // stretches hold the wall ones and a few clock reads more).
         EXPECT_LE(at("game_cpu_us"), at("game_us") + 20.0);
