@@ -114,6 +114,24 @@ TEST_F(UiBatchTest, AFullAtlasFailsTheBuildUntilItIsCleared) {
     EXPECT_FALSE(small.TakeChangedRows(first, end)) << "taken once";
 }
 
+// Warming fills the atlas layer by layer and stops once more than half of it holds glyphs, so the
+// frames keep room for what they meet later; what it did warm needs no new glyph when shown.
+TEST_F(UiBatchTest, WarmingStopsPastHalfTheAtlas) {
+    GlyphAtlas small(font, 48);  // shelves of six padded 8 x 12 boxes, four shelves
+    UiLayers warm;
+    for (std::string_view text : {"ABCDEF", "GHIJKL", "MNOPQR", "STUVWX"}) {
+        UiLayer& layer = warm.Add();
+        layer.transform = screen;
+        layer.quads.push_back(Text(text));
+    }
+    batch.Warm(warm, small);
+    EXPECT_EQ(small.usedRows(), 36) << "one shelf a layer; after the third, more than half was used";
+    EXPECT_TRUE(Build({Text("AR")}, small));
+    EXPECT_EQ(small.usedRows(), 36) << "warmed glyphs are found, not rasterized again";
+    EXPECT_TRUE(Build({Text("ST")}, small));
+    EXPECT_EQ(small.usedRows(), 48) << "the layer past the half was left for the frames";
+}
+
 TEST(Utf8, CodepointsAndBrokenSequences) {
     const struct {
         const char* text;

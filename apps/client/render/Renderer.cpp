@@ -421,10 +421,7 @@ void Renderer::ForgetUnusedScenery() {
     }
 }
 
-void Renderer::WarmText(const UiLayers& layers) {
-    std::vector<UiVertex> unused;
-    uiBatch_.Build(layers, atlas_, unused);
-}
+void Renderer::WarmText(const UiLayers& layers) { uiBatch_.Warm(layers, atlas_); }
 
 void Renderer::Finish() const { glFinish(); }
 

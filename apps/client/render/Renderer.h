@@ -32,8 +32,8 @@ public:
     // Waits until the GPU has drawn everything asked of it. Off screen nothing else ever does, and
     // the driver would keep every frame's commands queued.
     void Finish() const;
-    // Rasterizes the glyphs the layers' texts need into the atlas, drawing nothing; stops where
-    // the atlas is full (a frame that needs more clears it, as always).
+    // Rasterizes the glyphs the layers' texts need into the atlas, drawing nothing, until more
+    // than half of the atlas holds glyphs (UiBatch::Warm).
     void WarmText(const UiLayers& layers);
     // The last drawn frame, rows top to bottom, RGBA.
     std::vector<uint8_t> ReadPixels(glm::ivec2 viewport) const;

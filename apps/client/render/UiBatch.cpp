@@ -27,17 +27,30 @@ uint32_t NextCodepoint(const char*& at, const char* end) {
 
 bool UiBatch::Build(const UiLayers& layers, GlyphAtlas& atlas, std::vector<UiVertex>& vertices) {
     vertices.clear();
-    const float atlasSize = static_cast<float>(atlas.size());
     for (const UiLayer& layer : layers) {
-        for (const UiQuad& quad : layer.quads) {
-            if (!quad.text.empty()) {
-                if (!AddText(layer, quad, atlas, vertices)) return false;
-            } else if (quad.color.w > 0.0f) {
-                const float corner = std::min(quad.cornerRadius, 0.5f * std::min(quad.size.x, quad.size.y));
-                AddQuad(layer, quad.min, quad.size, quad.color,
-                        {corner, layer.pixelsPerUnit, static_cast<float>(quad.fill), quad.fillAmount}, nullptr, atlasSize,
-                        vertices);
-            }
+        if (!AddLayer(layer, atlas, vertices)) return false;
+    }
+    return true;
+}
+
+void UiBatch::Warm(const UiLayers& layers, GlyphAtlas& atlas) {
+    for (const UiLayer& layer : layers) {
+        if (atlas.usedRows() * 2 > atlas.size()) break;
+        warmed_.clear();
+        if (!AddLayer(layer, atlas, warmed_)) break;
+    }
+    warmed_ = {};
+}
+
+bool UiBatch::AddLayer(const UiLayer& layer, GlyphAtlas& atlas, std::vector<UiVertex>& out) {
+    const float atlasSize = static_cast<float>(atlas.size());
+    for (const UiQuad& quad : layer.quads) {
+        if (!quad.text.empty()) {
+            if (!AddText(layer, quad, atlas, out)) return false;
+        } else if (quad.color.w > 0.0f) {
+            const float corner = std::min(quad.cornerRadius, 0.5f * std::min(quad.size.x, quad.size.y));
+            AddQuad(layer, quad.min, quad.size, quad.color,
+                    {corner, layer.pixelsPerUnit, static_cast<float>(quad.fill), quad.fillAmount}, nullptr, atlasSize, out);
         }
     }
     return true;

@@ -34,6 +34,10 @@ public:
     // wholly off screen are left out. False when the atlas ran out of room half way: clear it
     // and build again.
     bool Build(const UiLayers& layers, GlyphAtlas& atlas, std::vector<UiVertex>& vertices);
+    // Rasterizes the glyphs the layers' texts need, layer by layer, drawing nothing, and stops
+    // once more than half of the atlas holds glyphs: the rest stays for what frames show (texts
+    // that change, sizes a zoom passes through), so warming does not make the atlas start over.
+    void Warm(const UiLayers& layers, GlyphAtlas& atlas);
 
 private:
     struct Placed {
@@ -45,6 +49,7 @@ private:
         int minX = 0, maxX = 0, minY = 0, maxY = 0;  // pixels, y down from the line's top
     };
 
+    bool AddLayer(const UiLayer& layer, GlyphAtlas& atlas, std::vector<UiVertex>& out);
     bool AddText(const UiLayer& layer, const UiQuad& quad, GlyphAtlas& atlas, std::vector<UiVertex>& out);
     // Lays the line out at `pixels` into placed_; false when the atlas ran out of room.
     bool LayOutLine(const UiQuad& quad, GlyphAtlas& atlas, int pixels, Extent& extent);
@@ -52,6 +57,7 @@ private:
                  const Placed* glyph, float atlasSize, std::vector<UiVertex>& out) const;
 
     std::vector<Placed> placed_;  // the glyphs of the text being laid out
+    std::vector<UiVertex> warmed_;  // what Warm lays out, thrown away
 };
 
 // Code points of UTF-8 text, one at a time; a broken sequence reads as U+FFFD.

@@ -34,6 +34,8 @@ public:
     void Clear();
 
     int size() const { return size_; }
+    // Rows down to the bottom of the lowest shelf so far: how much of the image holds glyphs.
+    int usedRows() const { return shelfY_ + shelfHeight_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }  // size x size, rows top to bottom
     // The rows [first, end) changed since the last call; false when none did.
     bool TakeChangedRows(int& first, int& end);
