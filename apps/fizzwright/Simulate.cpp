@@ -92,8 +92,11 @@ int Simulate(const std::vector<std::string>& argList, const Output& io) {
                 scenesIn = runtime.scenesSwappedIn();
                 costs.SceneLoaded();
             }
+            // The bots stand for the player: their taps count with the next frame.
+            costs.BeginInput();
             if (autoplayOn) autoplay.Frame(runtime);
             adBot.Frame(runtime);
+            costs.EndInput();
             chain.Frame(runtime, static_cast<double>(f + 1) * kStep);
             if (f % 600 == 0) bar.Update(static_cast<double>(f) * kStep);
         }

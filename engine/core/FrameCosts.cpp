@@ -70,6 +70,9 @@ double FrameCosts::BinValue(size_t bin) {
 }
 
 void FrameCosts::Record(double us, uint64_t allocs, double cpuUs) {
+    us += inputUs_;
+    if (cpuUs >= 0.0) cpuUs += inputCpuUs_;
+    inputUs_ = inputCpuUs_ = 0.0;
     if (us > maxUs_ || frames_ == 0) {
         maxUs_ = us;
         maxFrame_ = frames_;

@@ -32,7 +32,7 @@ public:
     // Closes the CSV; false with the reason when it could not be written completely.
     bool FinishCsv(std::string& error);
 
-    // Around exactly what is measured (the runtime's frame, not the player's input).
+    // Around the runtime's frame.
     void Begin() {
         allocsAtBegin_ = Allocations();
         if (csv_) cpuAtBegin_ = ThreadCpuUs();
@@ -44,7 +44,26 @@ public:
         Record(std::chrono::duration<double, std::micro>(end - begin_).count(), Allocations() - allocsAtBegin_,
                cpuUs);
     }
-    // One frame measured elsewhere; a negative cpuUs is not known.
+    // Around the player's input between two frames (a bot's taps and the handlers they run: a
+    // restaurant's Open fills its customer pool there). It counts with the frame that follows, as
+    // a tap on a phone is handled inside the next frame, for time but not for allocations (the
+    // bot's own bookkeeping is no work of the game's).
+    void BeginInput() {
+        if (csv_) inputCpuAtBegin_ = ThreadCpuUs();
+        inputBegin_ = std::chrono::steady_clock::now();
+    }
+    void EndInput() {
+        auto end = std::chrono::steady_clock::now();
+        AddInput(std::chrono::duration<double, std::micro>(end - inputBegin_).count(),
+                 csv_ && inputCpuAtBegin_ >= 0.0 ? ThreadCpuUs() - inputCpuAtBegin_ : -1.0);
+    }
+    // Input measured elsewhere; a negative cpuUs is not known.
+    void AddInput(double us, double cpuUs = -1.0) {
+        inputUs_ += us;
+        if (cpuUs >= 0.0) inputCpuUs_ += cpuUs;
+    }
+    // One frame measured elsewhere (with the input since the last one added); a negative cpuUs
+    // is not known.
     void Record(double us, uint64_t allocs, double cpuUs = -1.0);
     // The frame just recorded loaded a scene (built or swapped it in). It and the next `steadyFromFrame`
     // count for time but not for allocations, as at the start: the new scene fills its own caches
@@ -91,6 +110,10 @@ private:
     std::chrono::steady_clock::time_point begin_;
     uint64_t allocsAtBegin_ = 0;
     double cpuAtBegin_ = -1.0;
+    std::chrono::steady_clock::time_point inputBegin_;
+    double inputCpuAtBegin_ = -1.0;
+    double inputUs_ = 0.0;  // since the last frame recorded
+    double inputCpuUs_ = 0.0;
     std::FILE* csv_ = nullptr;
     std::string csvPath_;
 };

@@ -52,6 +52,33 @@ TEST(FrameCosts, ASceneLoadIsNoSteadyFrameAndSettlesAgain) {
     EXPECT_NEAR(s.allocsPerFrame, 3.0 / 5.0, 1e-12);
 }
 
+// The player's input between two frames counts once, with the frame after it, for time and CPU
+// time but not for allocations.
+TEST(FrameCosts, InputCountsWithTheNextFrameOnce) {
+    const auto csv = std::filesystem::temp_directory_path() / "fizz-frame-costs-input.csv";
+    FrameCosts costs(/*steadyFromFrame=*/0);
+    std::string error;
+    ASSERT_TRUE(costs.WriteCsvTo(csv.string(), error)) << error;
+    costs.Record(10.0, 0, 9.0);
+    costs.AddInput(600.0, 550.0);
+    costs.AddInput(390.0, 340.0);
+    costs.Record(10.0, 2, 9.0);
+    costs.Record(10.0, 0, 9.0);
+    costs.AddInput(5.0);  // CPU time not known: the wall time still counts
+    costs.Record(10.0, 0);
+    ASSERT_TRUE(costs.FinishCsv(error)) << error;
+    FrameCosts::Summary s = costs.Summarize();
+    EXPECT_EQ(s.maxUs, 1000.0);
+    EXPECT_EQ(s.maxFrame, 1u);
+    EXPECT_NEAR(s.meanUs, (10.0 + 1000.0 + 10.0 + 15.0) / 4.0, 1e-9);
+    EXPECT_NEAR(s.allocsPerFrame, 2.0 / 4.0, 1e-12);
+    std::ifstream in(csv);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "frame,us,allocs,cpu_us\n0,10.00,0,9.00\n1,1000.00,2,899.00\n2,10.00,0,9.00\n3,15.00,0,\n");
+    std::filesystem::remove(csv);
+}
+
 TEST(FrameCosts, ShortRunsAndEmptyRunsSummariseSafely) {
     FrameCosts none;
     EXPECT_EQ(none.Summarize().frames, 0u);
