@@ -101,15 +101,6 @@ json RestaurantWithRooms(const json& scene, int rooms) {
     return out;
 }
 
-// The first button that can be pressed under `root`, depth first.
-Button* PressableButtonUnder(GameObject& root) {
-    if (!root.activeInHierarchy()) return nullptr;
-    if (Button* b = root.GetComponent<Button>(); b && b->CanBePressed()) return b;
-    for (Transform* child : root.transform().children())
-        if (Button* b = PressableButtonUnder(child->gameObject())) return b;
-    return nullptr;
-}
-
 // Presses "Open" on the opening panel as a player (and the simulator's bot) does; false when the
 // scene has no opening panel to press.
 bool PressOpen(Runtime& rt) {
@@ -118,7 +109,7 @@ bool PressOpen(Runtime& rt) {
     for (const Ref<UnlockerBaseClass>& ref : handler->unlockers) {
         auto* opening = dynamic_cast<UIUnlocker*>(ref.get());
         GameObject* panel = opening ? opening->uiPanel.get() : nullptr;
-        if (Button* open = panel ? PressableButtonUnder(*panel) : nullptr) return open->Press();
+        if (Button* open = panel ? Button::FirstPressableUnder(*panel) : nullptr) return open->Press();
     }
     return false;
 }

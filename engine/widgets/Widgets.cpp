@@ -19,6 +19,14 @@ float Widget::EffectiveOpacity() const {
     return a;
 }
 
+Button* Button::FirstPressableUnder(GameObject& root) {
+    if (!root.activeInHierarchy()) return nullptr;
+    if (Button* b = root.GetComponent<Button>(); b && b->CanBePressed()) return b;
+    for (Transform* child : root.transform().children())
+        if (Button* b = FirstPressableUnder(child->gameObject())) return b;
+    return nullptr;
+}
+
 bool Button::CanBePressed() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     for (const Transform* t = &transform(); t; t = t->parent()) {

@@ -92,6 +92,9 @@ public:
     // reached them. A bound operation whose target was destroyed is skipped.
     bool Press();
     bool CanBePressed() const;
+    // The first button that can be pressed in the subtree of `root` (itself included), depth
+    // first; null when there is none. How a bot or a benchmark finds a panel's button.
+    static Button* FirstPressableUnder(GameObject& root);
 
 private:
     std::vector<std::function<void()>> listeners_;

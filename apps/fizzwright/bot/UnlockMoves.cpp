@@ -16,19 +16,6 @@
 
 namespace fizz {
 
-namespace {
-
-// The first button that can be pressed in the subtree of `root`, depth first.
-Button* PressableButton(GameObject& root) {
-    if (!root.activeInHierarchy()) return nullptr;
-    if (Button* b = root.GetComponent<Button>(); b && b->CanBePressed()) return b;
-    for (Transform* child : root.transform().children())
-        if (Button* b = PressableButton(child->gameObject())) return b;
-    return nullptr;
-}
-
-}  // namespace
-
 void UnlockMoves::Classify(Runtime& runtime, const std::vector<Ref<UnlockerBaseClass>>& unlockers) {
     // A new scene may put another unlocker where an old one was: its list is classified anew.
     bool same = kindsOfRuntime_ == &runtime && kindsOfScene_ == runtime.scenesSwappedIn() &&
@@ -73,7 +60,7 @@ bool UnlockMoves::Step(Runtime& runtime, int64_t cheapestUpgrade) {
         switch (kinds_[i].kind) {
             case Kind::Opening: {
                 GameObject* panel = static_cast<UIUnlocker*>(u)->uiPanel.get();
-                if (Button* open = panel ? PressableButton(*panel) : nullptr) {
+                if (Button* open = panel ? Button::FirstPressableUnder(*panel) : nullptr) {
                     open->Press();
                     return true;
                 }
