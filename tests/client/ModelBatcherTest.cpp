@@ -129,5 +129,76 @@ TEST_F(ModelBatcherTest, AMergedMeshHoldsItsModelsWhereTheyStandInTheirColours) 
     EXPECT_LT(list.scenery[0]->max.x, 1.5f) << "only the floor is left merged";
 }
 
+// Late-comers merge at different frames and a patch that loses a member is rebuilt from what it
+// held: each time the patch holds exactly the vertices, in the order and bounds, of the same
+// models merged in one go, and each build found room made for it while its models settled.
+TEST_F(ModelBatcherTest, ALatePatchBuiltPieceByPieceHoldsWhatOneBuildOfItsMembersWould) {
+    Frames(1);
+    const size_t freshBefore = batcher.counts().rebuildsInFreshMemory;
+    auto place = [&](const char* name, const char* model, glm::vec3 at) {
+        GameObject& object = runtime.activeScene()->CreateObject(name);
+        object.transform().SetLocalPosition(at);
+        object.transform().SetLocalEulerAngles({0, 30, 0});
+        object.AddComponent<ModelRenderer>()->model = model;
+        return &object;
+    };
+    GameObject* crate = place("crate", "crate", {3, 0, 4});
+    Frames(ModelBatcher::kSettleFrames / 2 + 5);
+    GameObject* plant = place("plant", "plant", {6, 0, 1.5f});
+    GameObject* tray = place("tray", "tray", {1, 0.8f, 3});
+    Frames(ModelBatcher::kSettleFrames);  // the crate merged
+    Frames(ModelBatcher::kSettleFrames);  // the plant and the tray joined it
+
+    // One build of the given renderers, at a scene's start, in a batcher of its own.
+    auto patchOf = [&](std::vector<ModelRenderer*> renderers) {
+        ModelBatcher once{models};
+        DrawList own;
+        once.Gather(renderers, 1, true, camera, runtime.console(), own);
+        EXPECT_EQ(own.scenery.size(), 1u);
+        return own.scenery.empty() ? SceneryMesh{} : *own.scenery[0];
+    };
+    auto latePatch = [&]() -> const SceneryMesh* {
+        for (const SceneryMesh* mesh : list.scenery) {
+            if (mesh->min.x > 0.0f) return mesh;  // not the floor's and the chair's
+        }
+        return nullptr;
+    };
+    auto expectSame = [](const SceneryMesh& got, const SceneryMesh& want) {
+        ASSERT_EQ(got.vertices.size(), want.vertices.size());
+        for (size_t i = 0; i < got.vertices.size(); ++i) {
+            ASSERT_EQ(got.vertices[i].position, want.vertices[i].position) << "vertex " << i;
+            ASSERT_EQ(got.vertices[i].normal, want.vertices[i].normal) << "vertex " << i;
+            ASSERT_EQ(got.vertices[i].color, want.vertices[i].color) << "vertex " << i;
+        }
+        EXPECT_EQ(got.min, want.min);
+        EXPECT_EQ(got.max, want.max);
+    };
+    auto renderer = [](GameObject* o) { return o->GetComponent<ModelRenderer>(); };
+    {
+        SCOPED_TRACE("three late-comers, merged in two frames");
+
+        const SceneryMesh* late = latePatch();
+        ASSERT_NE(late, nullptr);
+        expectSame(*late, patchOf({renderer(crate), renderer(plant), renderer(tray)}));
+    }
+    {
+        SCOPED_TRACE("the plant goes");
+        plant->SetActive(false);
+        Frames(1);
+        const SceneryMesh* late = latePatch();
+        ASSERT_NE(late, nullptr);
+        expectSame(*late, patchOf({renderer(crate), renderer(tray)}));
+    }
+    EXPECT_EQ(batcher.counts().rebuildsInFreshMemory, freshBefore);
+    {
+        SCOPED_TRACE("the plant comes back: it sorts before the tray, so the patch builds in its spare");
+        plant->SetActive(true);
+        Frames(ModelBatcher::kSettleFrames + 1);
+        const SceneryMesh* late = latePatch();
+        ASSERT_NE(late, nullptr);
+        expectSame(*late, patchOf({renderer(crate), renderer(plant), renderer(tray)}));
+    }
+}
+
 }  // namespace
 }  // namespace fizz::client

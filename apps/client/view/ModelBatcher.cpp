@@ -46,6 +46,14 @@ struct ModelBatcher::Item {
     // While merged: the transform's world version when `world` was taken. While it is the same,
     // nothing on the way up to the root moved, so the chain is not walked for every merged model.
     uint64_t worldVersion = 0;
+    // While merged: its vertices are [builtAt, builtAt + builtCount) of its patch's mesh while that
+    // mesh's build is `builtIn`, within bounds lo and hi.
+    uint64_t builtIn = 0;
+    size_t builtAt = 0, builtCount = 0;
+    glm::vec3 lo{0.0f}, hi{0.0f};
+    // While settling: the patch counting on it, and for how many vertices.
+    Patch* expectedIn = nullptr;
+    size_t expectedCount = 0;
 
     void TakeWorldVersion() { worldVersion = renderer->transform().worldVersion(); }
 };
@@ -54,6 +62,10 @@ struct ModelBatcher::Patch {
     SceneryMesh mesh;
     std::vector<Item*> members;
     bool dirty = false;
+    // The array of its last build but one (or room made ahead): touched memory to build the next
+    // one in when the mesh's own array is too small. Its contents mean nothing.
+    std::vector<SceneryVertex> spare;
+    size_t expected = 0;  // vertices of late-comers settling towards it
 };
 
 ModelBatcher::ModelBatcher(const ModelLibrary& models) : models_(models) {
@@ -108,11 +120,15 @@ void ModelBatcher::Gather(const std::vector<ModelRenderer*>& renderers, uint64_t
             item.world = world;
             item.tint = tint;
             item.changed = true;
+            Unexpect(item);
             if (item.patch) Unmerge(item);
         } else if (item.patch && !stands) {
             item.TakeWorldVersion();  // moved and back, or reparented in place: the same world
-        } else if (!item.patch && !item.changed && model && ++item.stillFrames >= kSettleFrames) {
-            Merge(item, true);
+        } else if (!item.patch && !item.changed && model) {
+            ++item.stillFrames;
+            // Half settled, most models stay (agents move on at once): its patch makes room for it.
+            if (item.stillFrames == kSettleFrames / 2) Expect(item);
+            if (item.stillFrames >= kSettleFrames) Merge(item, true);
         }
         if (!model) continue;
 
@@ -139,6 +155,7 @@ void ModelBatcher::Gather(const std::vector<ModelRenderer*>& renderers, uint64_t
         Sweep();
         lastChanges_ = changes;
     }
+    MakeRoom();
     for (auto& patch : patches_) {
         if (patch->dirty) Rebuild(*patch);
         if (!patch->mesh.vertices.empty() && frustum.SeesBox(patch->mesh.min, patch->mesh.max)) {
@@ -158,14 +175,19 @@ void ModelBatcher::MapItems(const std::vector<ModelRenderer*>& renderers) {
     }
 }
 
-void ModelBatcher::Merge(Item& item, bool late) {
-    const auto px = static_cast<int32_t>(std::floor(item.world[3].x / kPatchSize));
-    const auto pz = static_cast<int32_t>(std::floor(item.world[3].z / kPatchSize));
+ModelBatcher::Patch& ModelBatcher::PatchAt(const glm::mat4& world, bool late) {
+    const auto px = static_cast<int32_t>(std::floor(world[3].x / kPatchSize));
+    const auto pz = static_cast<int32_t>(std::floor(world[3].z / kPatchSize));
     const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(px)) << 33) |
                          (static_cast<uint64_t>(static_cast<uint32_t>(pz)) << 1) | (late ? 1u : 0u);
     auto [at, fresh] = patchAt_.try_emplace(key, patches_.size());
     if (fresh) patches_.push_back(std::make_unique<Patch>());
-    Patch& patch = *patches_[at->second];
+    return *patches_[at->second];
+}
+
+void ModelBatcher::Merge(Item& item, bool late) {
+    Unexpect(item);
+    Patch& patch = PatchAt(item.world, late);
     patch.members.push_back(&item);
     patch.dirty = true;
     item.patch = &patch;
@@ -182,6 +204,50 @@ void ModelBatcher::Unmerge(Item& item) {
     patch.dirty = true;
     item.patch = nullptr;
     item.stillFrames = 0;
+    item.builtIn = 0;
+}
+
+void ModelBatcher::Expect(Item& item) {
+    Patch& patch = PatchAt(item.world, true);
+    item.expectedIn = &patch;
+    item.expectedCount = VertexCount(item);
+    if (patch.expected == 0) growing_.push_back(&patch);
+    patch.expected += item.expectedCount;
+}
+
+void ModelBatcher::Unexpect(Item& item) {
+    if (!item.expectedIn) return;
+    item.expectedIn->expected -= item.expectedCount;
+    item.expectedIn = nullptr;
+    item.expectedCount = 0;
+}
+
+// Room for what each growing patch expects: its own array if that fits, else its spare, grown
+// with a quarter to spare and then touched a few pages a frame (resize writes every vertex).
+void ModelBatcher::MakeRoom() {
+    size_t budget = kRoomPerFrame;
+    for (size_t i = 0; i < growing_.size();) {
+        Patch& patch = *growing_[i];
+        const size_t want = patch.mesh.vertices.size() + patch.expected;
+        if (patch.expected == 0 || patch.mesh.vertices.capacity() >= want || patch.spare.size() >= want) {
+            if (patch.expected == 0) {
+                growing_[i] = growing_.back();
+                growing_.pop_back();
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (budget == 0) break;
+        if (patch.spare.capacity() < want) {
+            std::vector<SceneryVertex> room;
+            room.reserve(want + want / 4);
+            patch.spare.swap(room);
+        }
+        const size_t step = std::min(budget, want - patch.spare.size());
+        patch.spare.resize(patch.spare.size() + step, SceneryVertex{});
+        budget -= step;
+    }
 }
 
 // Renderers that were not in this frame's list have been disabled or destroyed.
@@ -191,6 +257,7 @@ void ModelBatcher::Sweep() {
             ++it;
             continue;
         }
+        Unexpect(it->second);
         if (it->second.patch) Unmerge(it->second);
         it = items_.erase(it);
     }
@@ -201,36 +268,87 @@ void ModelBatcher::Rebuild(Patch& patch) {
     // drawn one by one: where two surfaces meet at the same depth the later one still shows.
     std::sort(patch.members.begin(), patch.members.end(),
               [](const Item* a, const Item* b) { return a->renderer->InstanceId() < b->renderer->InstanceId(); });
-    auto& vertices = patch.mesh.vertices;
-    vertices.clear();
-    // The whole size at once: grown vertex by vertex, a patch of the opened restaurant moved its
-    // vertices a dozen times over in the frame it was merged.
+    // A member the last build held is copied from it, the others are worked out: the same maths
+    // on the same values, so the same vertices as a build from nothing.
+    std::vector<SceneryVertex>& last = patch.mesh.vertices;
+    const uint64_t lastBuild = patch.mesh.build;
+    auto heldBefore = [&](const Item* item) { return lastBuild != 0 && item->builtIn == lastBuild; };
     size_t count = 0;
+    // In place when every member held before comes before every new one: the held ones only
+    // move down (or stay), so nothing is overwritten before it is copied.
+    bool inPlace = true, newSeen = false;
     for (const Item* item : patch.members) {
-        for (const ModelPart& part : item->model->parts) count += shapes_[static_cast<size_t>(part.shape)].size();
+        const bool held = heldBefore(item);
+        count += held ? item->builtCount : VertexCount(*item);
+        if (held && newSeen) inPlace = false;
+        newSeen = newSeen || !held;
     }
-    vertices.reserve(count);
-    for (const Item* item : patch.members) {
-        for (const ModelPart& part : item->model->parts) {
-            const glm::mat4 m = item->world * part.local;
-            const glm::mat3 n = NormalMatrix(m);
-            const glm::vec4 color = PartColor(part, item->tint);
-            for (const Vertex& v : shapes_[static_cast<size_t>(part.shape)]) {
-                vertices.push_back({glm::vec3(m * glm::vec4(v.position, 1.0f)), n * v.normal, color});
-            }
-        }
+    inPlace = inPlace && last.capacity() >= count;
+    std::vector<SceneryVertex>& out = inPlace ? last : patch.spare;
+    // Grown vertex by vertex, a patch of the opened restaurant moved its vertices a dozen times
+    // over in the frame it was merged: the whole size at once.
+    if (out.capacity() < count) {
+        std::vector<SceneryVertex> room;
+        room.reserve(count);
+        out.swap(room);
+        ++counts_.rebuildsInFreshMemory;
     }
+    if (!inPlace && out.size() < count) out.resize(count);
+    const uint64_t build = NextBuild();
+    size_t at = 0;
+    bool any = false;
     glm::vec3 lo(0.0f), hi(0.0f);
-    if (!vertices.empty()) lo = hi = vertices.front().position;
-    for (const auto& v : vertices) {
-        lo = glm::min(lo, v.position);
-        hi = glm::max(hi, v.position);
+    for (Item* item : patch.members) {
+        if (heldBefore(item)) {
+            if (inPlace) {
+                if (item->builtAt != at) std::copy_n(last.begin() + static_cast<std::ptrdiff_t>(item->builtAt), item->builtCount, last.begin() + static_cast<std::ptrdiff_t>(at));
+            } else {
+                std::copy_n(last.begin() + static_cast<std::ptrdiff_t>(item->builtAt), item->builtCount, out.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+        } else {
+            if (inPlace && out.size() < at + VertexCount(*item)) out.resize(at + VertexCount(*item));
+            item->builtCount = VertexCount(*item);
+            WriteVertices(*item, out.data() + at);
+        }
+        item->builtIn = build;
+        item->builtAt = at;
+        at += item->builtCount;
+        if (item->builtCount == 0) continue;
+        lo = any ? glm::min(lo, item->lo) : item->lo;
+        hi = any ? glm::max(hi, item->hi) : item->hi;
+        any = true;
     }
+    out.resize(count);
+    if (!inPlace) patch.mesh.vertices.swap(patch.spare);
     patch.mesh.min = lo;
     patch.mesh.max = hi;
-    patch.mesh.build = NextBuild();
+    patch.mesh.build = build;
     patch.dirty = false;
     ++counts_.rebuilds;
+}
+
+size_t ModelBatcher::VertexCount(const Item& item) const {
+    size_t count = 0;
+    for (const ModelPart& part : item.model->parts) count += shapes_[static_cast<size_t>(part.shape)].size();
+    return count;
+}
+
+void ModelBatcher::WriteVertices(Item& item, SceneryVertex* out) const {
+    const SceneryVertex* first = out;
+    for (const ModelPart& part : item.model->parts) {
+        const glm::mat4 m = item.world * part.local;
+        const glm::mat3 n = NormalMatrix(m);
+        const glm::vec4 color = PartColor(part, item.tint);
+        for (const Vertex& v : shapes_[static_cast<size_t>(part.shape)]) {
+            *out++ = {glm::vec3(m * glm::vec4(v.position, 1.0f)), n * v.normal, color};
+        }
+    }
+    item.lo = item.hi = glm::vec3(0.0f);
+    if (out != first) item.lo = item.hi = first->position;
+    for (const SceneryVertex* v = first; v != out; ++v) {
+        item.lo = glm::min(item.lo, v->position);
+        item.hi = glm::max(item.hi, v->position);
+    }
 }
 
 void ModelBatcher::EmitInstances(const Item& item, DrawList& list) const {

@@ -10,6 +10,13 @@
 // stays an instance until it is disabled (agents and carried props), so nothing is merged and
 // unmerged over and over. A merged model costs a frame only the check that nothing on its line
 // of transforms changed.
+//
+// What a merge costs is mostly memory the process has not touched yet: each new page is a fault
+// of about 4 us here, so a patch growing by 4,500 vertices faulted 45 times, ~170 us. The vertex
+// maths itself is a tenth of that. So a patch is rebuilt in its own array where it fits (members
+// that stay are copied, not worked out again), else in a second array it keeps from its last
+// build, and while late-comers settle the room they will need is made and touched ahead, a few
+// pages a frame.
 #pragma once
 
 #include <array>
@@ -38,6 +45,8 @@ class ModelBatcher {
 public:
     static constexpr uint32_t kSettleFrames = 60;
     static constexpr float kPatchSize = 24.0f;  // world units along x and z
+    // At most this many vertices' worth of memory is touched ahead in one frame (40 bytes each).
+    static constexpr size_t kRoomPerFrame = 800;
 
     explicit ModelBatcher(const ModelLibrary& models);
     ~ModelBatcher();
@@ -52,6 +61,7 @@ public:
         size_t instanced = 0;   // renderers drawn as instances
         size_t patches = 0;     // merged meshes
         size_t rebuilds = 0;    // merged meshes rebuilt, since the start
+        size_t rebuildsInFreshMemory = 0;  // of them, those that found no room made for them
     };
     const Counts& counts() const { return counts_; }
 
@@ -60,10 +70,18 @@ private:
     struct Patch;
 
     void MapItems(const std::vector<ModelRenderer*>& renderers);
+    Patch& PatchAt(const glm::mat4& world, bool late);
     void Merge(Item& item, bool late);
+    // A settling late-comer will need room in its patch: count it there, or no longer.
+    void Expect(Item& item);
+    void Unexpect(Item& item);
+    void MakeRoom();
     void Unmerge(Item& item);
     void Sweep();
     void Rebuild(Patch& patch);
+    size_t VertexCount(const Item& item) const;
+    // Writes the item's model in world space, in its colours, and its bounds.
+    void WriteVertices(Item& item, SceneryVertex* out) const;
     void EmitInstances(const Item& item, DrawList& list) const;
 
     const ModelLibrary& models_;
@@ -79,6 +97,7 @@ private:
     std::vector<Now> now_;  // this frame's values of each listed renderer, read first
     std::vector<std::unique_ptr<Patch>> patches_;
     std::unordered_map<uint64_t, size_t> patchAt_;  // by patch coordinates and kind
+    std::vector<Patch*> growing_;  // patches with late-comers expected
     std::set<std::string> reportedMissing_;
     uint64_t frame_ = 0;
     uint64_t lastChanges_ = UINT64_MAX;
