@@ -9,6 +9,7 @@
 #include "apps/client/render/UiBatch.h"
 #include "apps/client/text/GlyphAtlas.h"
 #include "apps/client/view/SceneView.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioSource.h"
 #include "engine/widgets/Widgets.h"
@@ -80,8 +81,9 @@ public:
 
 // A panel that opens after the scene came in (a shop, a daily bonus) had its glyphs rasterized in
 // the frame that first showed it. The texts to warm hold every label, shown or not, at the size its
-// canvas draws it (a screen canvas by its scale, a world one through the camera), once a scene.
-TEST(SceneView, APanelThatOpensLaterNeedsNoNewGlyph) {
+// canvas draws it (a screen canvas by its scale, a world one through the camera), once a scene;
+// with them the other digits of a number, and world texts at the sizes a zoom out passes through.
+TEST(SceneView, APanelThatOpensLaterAZoomAndANewNumberNeedNoNewGlyph) {
     auto canvasWithLabel = [](const std::string& id, json canvasFields, const std::string& text, bool active) {
         json label = {{"type", "Label"}, {"fields", {{"size", {400, 60}}, {"text", text}, {"fontSize", 30}}}};
         return json{{"id", id},
@@ -91,7 +93,11 @@ TEST(SceneView, APanelThatOpensLaterNeedsNoNewGlyph) {
     Runtime runtime;
     ASSERT_TRUE(runtime.LoadSceneFromJson(
         {{"objects",
-          {canvasWithLabel("screen", {{"referenceSize", {1080, 1920}}}, "Daily Bonus", false),
+          {{{"id", "camera"},
+            {"tag", "MainCamera"},
+            {"transform", {{"position", {0, 20, -12}}, {"rotation", {60, 0, 0}}}},
+            {"behaviours", {{{"type", "Camera"}, {"fields", {{"orthographicSize", 10}}}}}}},
+           canvasWithLabel("screen", {{"referenceSize", {1080, 1920}}}, "Daily Bonus", false),
            canvasWithLabel("world", {{"mode", "WorldSpace"}, {"worldUnitsPerPixel", 0.01}}, "Buy 250", false),
            canvasWithLabel("shown", {{"referenceSize", {1080, 1920}}}, "20", true)}}},
         "panels"));
@@ -115,13 +121,24 @@ TEST(SceneView, APanelThatOpensLaterNeedsNoNewGlyph) {
     };
     frame();
     const int warmed = text.glyphs;
-    // "Daily Bonus" has 11 different characters, "Buy 250" 7 at the world panel's own size, "20" 2.
-    EXPECT_EQ(warmed, 11 + 7 + 2);
+    // "Daily Bonus" has 11 different characters; "20" and the other digits 10. The world panel's
+    // text is 14 px now (30 x 0.01 x 960 / 20): "Buy 250" and the 7 other digits at 14, 13, 12,
+    // 11 and 10 px, a zoom out to 1.4 times the view.
+    EXPECT_EQ(warmed, 11 + 10 + 5 * (7 + 7));
     runtime.activeScene()->FindByFileId("screenPanel")->SetActive(true);
     runtime.activeScene()->FindByFileId("worldPanel")->SetActive(true);
     frame();
     EXPECT_FALSE(list.layers.empty());
     EXPECT_EQ(text.glyphs, warmed) << "the panels' glyphs were rasterized when they opened";
+    Camera* camera = runtime.activeScene()->FindByFileId("camera")->GetComponent<Camera>();
+    for (float size = 10.0f; size <= 14.0f; size += 0.25f) {
+        camera->orthographicSize = size;
+        frame();
+        EXPECT_EQ(text.glyphs, warmed) << "zoomed out to " << size;
+    }
+    runtime.activeScene()->FindByFileId("shownPanel")->GetComponent<Label>()->text = "1,987";
+    frame();
+    EXPECT_EQ(text.glyphs, warmed + 1) << "only the comma is new";
     EXPECT_EQ(view.TakeTextsToWarm(), nullptr) << "once a scene";
 }
 

@@ -70,9 +70,19 @@ SceneView::~SceneView() = default;
 // font size: its glyph is rasterized once, at the largest size, and drawn smaller. A font size
 // that changed every frame made the atlas rasterize a new glyph in every frame of the first
 // cycles, the slowest frames of a run.
+UiQuad SceneView::SleepLetter() {
+    UiQuad q;
+    q.min = glm::vec2(-0.5f * kSleepLetterSize);
+    q.size = glm::vec2(kSleepLetterSize);
+    q.text = "z";
+    q.fontSize = kSleepLetterSize;
+    q.bold = true;
+    return q;
+}
+
 void SceneView::AddSleepLetters(const ParticleEffect& effect, DrawList& list, float pixelsPerWorldUnit,
                                 const glm::mat4& facing) {
-    constexpr float kLargest = 130.0f;
+    constexpr float kLargest = kSleepLetterSize;
     const float unit = 0.01f * effect.size;
     const glm::mat4 base = list.projection * list.view * glm::translate(glm::mat4(1.0f), effect.position()) * facing *
                            glm::scale(glm::mat4(1.0f), glm::vec3(unit));
@@ -84,12 +94,7 @@ void SceneView::AddSleepLetters(const ParticleEffect& effect, DrawList& list, fl
         layer.transform = base * glm::translate(glm::mat4(1.0f), glm::vec3(-20.0f + 90.0f * phase, 180.0f * phase, 0.0f)) *
                           glm::scale(glm::mat4(1.0f), glm::vec3(grow, grow, 1.0f));
         layer.pixelsPerUnit = unit * pixelsPerWorldUnit;  // the largest size's pixels, whatever the scale
-        UiQuad q;
-        q.min = glm::vec2(-0.5f * kLargest);
-        q.size = glm::vec2(kLargest);
-        q.text = "z";
-        q.fontSize = kLargest;
-        q.bold = true;
+        UiQuad q = SleepLetter();
         const float alpha = std::sin(3.14159265f * phase);
         q.color = glm::vec4(glm::vec3(effect.color), effect.color.w * alpha);
         q.outline = glm::vec4(glm::vec3(effect.color) * 0.35f, effect.color.w * alpha);
@@ -148,13 +153,41 @@ void SceneView::Gather(Runtime& runtime, glm::ivec2 screen, DrawList& list, std:
     for (const Canvas* canvas : canvases_) LayoutCanvas(*canvas, frame, list.layers, buttons);
 }
 
+// A restaurant opens with the camera zooming out from a closer view, and what the world shows
+// (panels over the floor, a sleeper's "z") shrinks with it, on a phone's screen by a quarter. Each
+// pixel size a text passes through would meet the font's set-up for that size (about 0.3 ms) in
+// the frame that first shows it, so world texts are rasterized at every size from the one they
+// have now down to this share of it.
+namespace {
+
+constexpr float kWorldTextsShrinkTo = 0.7f;
+
+// One layer for each whole pixel size of the text from `pixelsPerUnit`'s down to the share,
+// laid out as a layer at that size lays it out.
+void AddShrinkingSizes(UiLayers& out, const UiQuad& quad, float pixelsPerUnit) {
+    if (!(quad.fontSize > 0.0f)) return;
+    const long now = std::lround(quad.fontSize * pixelsPerUnit);
+    const long least = std::max(4L, std::lround(static_cast<float>(now) * kWorldTextsShrinkTo));
+    for (long pixels = now; pixels >= least; --pixels) {
+        UiLayer& layer = out.Add();
+        layer.pixelsPerUnit = static_cast<float>(pixels) / quad.fontSize;
+        layer.quads.push_back(quad);
+    }
+}
+
+}  // namespace
+
 // Each label's text at the size its canvas draws it now (a world panel's size follows the camera,
-// so one that zooms later still meets new sizes; a text that changes meets new glyphs).
+// so one that zooms later still meets new sizes; a text that changes meets new glyphs, but for
+// the digits of one that holds a number). The
+// sizes world texts pass through as the camera zooms out come last, so that when the atlas is
+// half full it is they that are left to the frames.
 const UiLayers* SceneView::TakeTextsToWarm() {
     warm_.Clear();
     if (!warmPending_ || !lastScene_) return nullptr;
     warmPending_ = false;
     UiLayers& out = warm_;
+    std::vector<std::pair<UiQuad, float>> world;  // a world text and its pixels per unit now
     for (const Label* label : lastScene_->FindObjectsOfType<Label>(true)) {
         const Canvas* canvas = nullptr;
         for (const Transform* t = &label->transform(); t && !canvas; t = t->parent()) {
@@ -164,15 +197,30 @@ const UiLayers* SceneView::TakeTextsToWarm() {
         }
         if (!canvas || label->text.empty()) continue;
         UiLayer& layer = out.Add();
-        layer.pixelsPerUnit = canvas->mode == Canvas::Mode::ScreenSpace ? ScreenScale(*canvas, warmScreen_)
-                                                                        : canvas->worldUnitsPerPixel * warmPixelsPerWorldUnit_;
+        const bool onScreen = canvas->mode == Canvas::Mode::ScreenSpace;
+        layer.pixelsPerUnit = onScreen ? ScreenScale(*canvas, warmScreen_) : canvas->worldUnitsPerPixel * warmPixelsPerWorldUnit_;
         UiQuad q;
         q.size = label->size;
         q.text = label->text;
         q.fontSize = label->fontSize;
         q.bold = label->bold;
         layer.quads.push_back(q);
+        if (!onScreen) world.emplace_back(q, layer.pixelsPerUnit);
+        // A text with a number in it is mostly one that changes (a price, a count, a timer), and
+        // often already in the next frames: all the digits, on one line wide enough not to shrink.
+        if (std::any_of(label->text.begin(), label->text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            UiQuad digits = q;
+            digits.text = "0123456789";
+            digits.size.x = 1e6f;
+            layer.quads.push_back(digits);
+            if (!onScreen) world.emplace_back(digits, layer.pixelsPerUnit);
+        }
     }
+    for (const ParticleEffect* effect : lastScene_->FindObjectsOfType<ParticleEffect>(true)) {
+        // As AddSleepLetters lays a letter out: the layer's units are a hundredth of the effect's size.
+        if (effect->look == ParticleEffect::Look::Sleep) world.emplace_back(SleepLetter(), 0.01f * effect->size * warmPixelsPerWorldUnit_);
+    }
+    for (const auto& [quad, pixelsPerUnit] : world) AddShrinkingSizes(out, quad, pixelsPerUnit);
     return out.empty() ? nullptr : &out;
 }
 

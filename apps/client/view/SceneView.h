@@ -47,6 +47,9 @@ public:
     const UiLayers* TakeTextsToWarm();
 
 private:
+    // A sleeper's "z" is laid out at this size in its own layer's units; the layer scales it.
+    static constexpr float kSleepLetterSize = 130.0f;
+    static UiQuad SleepLetter();
     static void AddSleepLetters(const ParticleEffect& effect, DrawList& list, float pixelsPerWorldUnit,
                                 const glm::mat4& facing);
 
