@@ -2,7 +2,9 @@
 // what is left out, the glyph atlas running full, and the UTF-8 reading of texts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 
 #include "apps/client/render/UiBatch.h"
 #include "apps/client/text/GlyphAtlas.h"
@@ -130,6 +132,53 @@ TEST_F(UiBatchTest, WarmingStopsPastHalfTheAtlas) {
     EXPECT_EQ(small.usedRows(), 36) << "warmed glyphs are found, not rasterized again";
     EXPECT_TRUE(Build({Text("ST")}, small));
     EXPECT_EQ(small.usedRows(), 48) << "the layer past the half was left for the frames";
+}
+
+// A layer that is the same as in the last frame copies its vertices from there: through texts,
+// transforms and layers that change, come or go, and an atlas cleared under it, every frame's
+// vertices are those a batcher that never saw an earlier frame lays out.
+TEST_F(UiBatchTest, AFrameBuiltFromTheLastOneIsTheFrameBuiltAfresh) {
+    struct Frame {
+        const char* what;
+        std::vector<std::string> texts;  // one layer each; "" a plain rectangle
+        float shift = 0.0f;              // moves the second layer
+        bool clearAtlas = false;
+    };
+    const std::vector<Frame> frames = {
+        {"first", {"Coins 20", "Shop", ""}},
+        {"the same", {"Coins 20", "Shop", ""}},
+        {"a text changes, its length kept", {"Coins 30", "Shop", ""}},
+        {"a layer moves", {"Coins 30", "Shop", ""}, 5.0f},
+        {"a layer moves by -0", {"Coins 30", "Shop", ""}, -0.0f},
+        {"a layer comes in front", {"Buy", "Coins 30", "Shop", ""}},
+        {"the front one goes again", {"Coins 30", "Shop", ""}},
+        {"the atlas was cleared and refilled in another order", {"Coins 30", "Shop", ""}, 0.0f, true},
+        {"the last layer goes", {"Coins 30", "Shop"}},
+    };
+    GlyphAtlas roomy(font, 256);
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.what);
+        if (f.clearAtlas) {
+            roomy.Clear();
+            ASSERT_NE(roomy.Find('Q', 14, false), nullptr);  // the next glyphs land elsewhere
+        }
+        std::vector<std::string> held = f.texts;  // the texts live elsewhere in every frame
+        layers.Clear();
+        for (size_t i = 0; i < held.size(); ++i) {
+            UiLayer& layer = layers.Add();
+            layer.transform = glm::translate(screen, glm::vec3(i == 1 ? f.shift : 0.0f, 50.0f * static_cast<float>(i), 0.0f));
+            UiQuad q = held[i].empty() ? UiQuad{} : Text(held[i], 1);
+            q.outline = i == 1 ? glm::vec4(0, 0, 0, 1) : glm::vec4(0.0f);
+            if (held[i].empty()) q.color = {1, 0, 0, 1};
+            layer.quads.push_back(q);
+        }
+        ASSERT_TRUE(batch.Build(layers, roomy, vertices));
+        UiBatch fresh;
+        std::vector<UiVertex> want;
+        ASSERT_TRUE(fresh.Build(layers, roomy, want));
+        ASSERT_EQ(vertices.size(), want.size());
+        EXPECT_EQ(std::memcmp(vertices.data(), want.data(), want.size() * sizeof(UiVertex)), 0);
+    }
 }
 
 TEST(Utf8, CodepointsAndBrokenSequences) {

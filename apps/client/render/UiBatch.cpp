@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "apps/client/text/GlyphAtlas.h"
 
@@ -25,11 +26,83 @@ uint32_t NextCodepoint(const char*& at, const char* end) {
     return cp;
 }
 
-bool UiBatch::Build(const UiLayers& layers, GlyphAtlas& atlas, std::vector<UiVertex>& vertices) {
-    vertices.clear();
-    for (const UiLayer& layer : layers) {
-        if (!AddLayer(layer, atlas, vertices)) return false;
+namespace {
+
+// Bit for bit: == would take -0 for 0 (and a NaN never for itself).
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool SameQuad(const UiQuad& a, const UiQuad& b) {
+    return SameBits(a.min, b.min) && SameBits(a.size, b.size) && SameBits(a.color, b.color) &&
+           SameBits(a.cornerRadius, b.cornerRadius) && a.fill == b.fill && SameBits(a.fillAmount, b.fillAmount) &&
+           SameBits(a.fontSize, b.fontSize) && a.bold == b.bold && a.align == b.align && SameBits(a.outline, b.outline);
+}
+
+}  // namespace
+
+bool UiBatch::LayerMemo::Same(const UiLayer& layer) const {
+    if (!valid || !SameBits(transform, layer.transform) || !SameBits(pixelsPerUnit, layer.pixelsPerUnit) ||
+        quads.size() != layer.quads.size()) {
+        return false;
     }
+    size_t at = 0;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const UiQuad& q = layer.quads[i];
+        if (!SameQuad(quads[i], q) || quads[i].text.size() != q.text.size() ||
+            texts.compare(at, q.text.size(), q.text.data(), q.text.size()) != 0) {
+            return false;
+        }
+        at += q.text.size();
+    }
+    return true;
+}
+
+void UiBatch::LayerMemo::Take(const UiLayer& layer) {
+    transform = layer.transform;
+    pixelsPerUnit = layer.pixelsPerUnit;
+    quads.assign(layer.quads.begin(), layer.quads.end());
+    texts.clear();
+    for (const UiQuad& q : layer.quads) texts.append(q.text.data(), q.text.size());
+    valid = true;  // (the quads' own views are left pointing at the frame's texts; only sizes are read)
+}
+
+bool UiBatch::Build(const UiLayers& layers, GlyphAtlas& atlas, std::vector<UiVertex>& vertices) {
+    // The last frame's vertices, if these are they and the atlas kept its glyphs where they were.
+    const bool known = vertices.data() == lastData_ && vertices.size() == lastSize_ && lastData_ != nullptr &&
+                       &atlas == lastAtlas_ && atlas.clears() == lastClears_;
+    if (known) {
+        previous_.swap(vertices);
+    } else {
+        previous_.clear();
+        for (LayerMemo& memo : memos_) memo.valid = false;
+    }
+    vertices.clear();
+    lastData_ = nullptr;
+    if (memos_.size() < layers.size()) memos_.resize(layers.size());
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const UiLayer& layer = layers[i];
+        LayerMemo& memo = memos_[i];
+        const size_t first = vertices.size();
+        if (memo.Same(layer)) {
+            vertices.insert(vertices.end(), previous_.begin() + static_cast<std::ptrdiff_t>(memo.first),
+                            previous_.begin() + static_cast<std::ptrdiff_t>(memo.first + memo.count));
+        } else {
+            if (!AddLayer(layer, atlas, vertices)) {
+                for (LayerMemo& m : memos_) m.valid = false;
+                return false;
+            }
+            memo.Take(layer);
+        }
+        memo.first = first;
+        memo.count = vertices.size() - first;
+    }
+    for (size_t i = layers.size(); i < memos_.size(); ++i) memos_[i].valid = false;
+    lastData_ = vertices.data();
+    lastSize_ = vertices.size();
+    lastAtlas_ = &atlas;
+    lastClears_ = atlas.clears();
     return true;
 }
 

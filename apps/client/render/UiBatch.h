@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 #include "apps/client/render/DrawList.h"
@@ -32,7 +33,10 @@ public:
 
     // Replaces `vertices` (four a quad: bottom left, bottom right, top right, top left). Quads
     // wholly off screen are left out. False when the atlas ran out of room half way: clear it
-    // and build again.
+    // and build again. Given back the vertices of its last Build as it left them, a layer that
+    // is the same as in that frame (the same transform, quads and texts, bit for bit, and an
+    // atlas not cleared since) copies its vertices from there instead of being laid out again:
+    // most of the interface stands still from frame to frame.
     bool Build(const UiLayers& layers, GlyphAtlas& atlas, std::vector<UiVertex>& vertices);
     // Rasterizes the glyphs the layers' texts need, layer by layer, drawing nothing, and stops
     // once more than half of the atlas holds glyphs: the rest stays for what frames show (texts
@@ -49,6 +53,19 @@ private:
         int minX = 0, maxX = 0, minY = 0, maxY = 0;  // pixels, y down from the line's top
     };
 
+    // A layer as the last Build saw it, its texts copied, and where its vertices went.
+    struct LayerMemo {
+        glm::mat4 transform{1.0f};
+        float pixelsPerUnit = 0.0f;
+        std::vector<UiQuad> quads;  // texts not read: see texts
+        std::string texts;          // every quad's text, one after the other
+        size_t first = 0, count = 0;
+        bool valid = false;
+
+        bool Same(const UiLayer& layer) const;
+        void Take(const UiLayer& layer);
+    };
+
     bool AddLayer(const UiLayer& layer, GlyphAtlas& atlas, std::vector<UiVertex>& out);
     bool AddText(const UiLayer& layer, const UiQuad& quad, GlyphAtlas& atlas, std::vector<UiVertex>& out);
     // Lays the line out at `pixels` into placed_; false when the atlas ran out of room.
@@ -57,6 +74,12 @@ private:
                  const Placed* glyph, float atlasSize, std::vector<UiVertex>& out) const;
 
     std::vector<Placed> placed_;  // the glyphs of the text being laid out
+    std::vector<LayerMemo> memos_;        // by layer, of the last Build
+    std::vector<UiVertex> previous_;      // the last Build's vertices while one is laid out
+    const UiVertex* lastData_ = nullptr;  // what the last Build handed back, to know it again
+    size_t lastSize_ = 0;
+    const GlyphAtlas* lastAtlas_ = nullptr;
+    uint64_t lastClears_ = 0;
     std::vector<UiVertex> warmed_;  // what Warm lays out, thrown away
 };
 

@@ -76,6 +76,7 @@ void GlyphAtlas::Clear() {
     kerning_.clear();
     std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
     shelfX_ = shelfY_ = shelfHeight_ = 0;
+    ++clears_;
     changedFirst_ = 0;
     changedEnd_ = size_;
 }

@@ -32,6 +32,8 @@ public:
     float Kerning(uint32_t left, uint32_t right, int pixelSize, bool bold);
     // Forgets every glyph; the whole image counts as changed.
     void Clear();
+    // How many times it was cleared: while it stays, every glyph found stays where it was.
+    uint64_t clears() const { return clears_; }
 
     int size() const { return size_; }
     // Rows down to the bottom of the lowest shelf so far: how much of the image holds glyphs.
@@ -50,6 +52,7 @@ private:
     GlyphBitmap scratch_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     int changedFirst_ = 0, changedEnd_ = 0;
+    uint64_t clears_ = 0;
 };
 
 }  // namespace fizz::client
