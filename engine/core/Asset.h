@@ -2,12 +2,15 @@
 // per loaded scene, living as long as the scene.
 #pragma once
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/Object.h"
 
 namespace fizz {
+
+struct FragmentPlan;
 
 class Asset : public Object {
 public:
@@ -22,6 +25,8 @@ struct Template {
     std::string file;     // where it was read from, for messages
     std::string pointer;  // JSON pointer of the fragment in that file
     nlohmann::json fragment;
+    // The fragment read once, on the first copy (see engine/scenefile/FragmentPlan.h).
+    mutable std::shared_ptr<const FragmentPlan> plan;
 };
 
 }  // namespace fizz

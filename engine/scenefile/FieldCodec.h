@@ -9,6 +9,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -29,13 +30,13 @@ public:
     virtual ~LoadContext() = default;
     virtual void Error(const std::string& pointer, const std::string& reason) = 0;
     virtual const TypeRegistry& registry() const = 0;
-    virtual GameObject* ResolveObject(const std::string& id, const std::string& pointer) = 0;
+    virtual GameObject* ResolveObject(std::string_view id, const std::string& pointer) = 0;
     virtual Asset* ResolveAsset(const std::string& name, const std::string& pointer) = 0;
     virtual const Template* ResolveTemplate(const std::string& name, const std::string& pointer) = 0;
     virtual bool ReadStruct(const TypeInfo& info, void* target, const nlohmann::json& value,
                             const std::string& pointer) = 0;
     // The registered name of a behaviour on an object, for "@id/TypeName".
-    virtual Behaviour* FindBehaviourByTypeName(GameObject& object, const std::string& typeName) = 0;
+    virtual Behaviour* FindBehaviourByTypeName(GameObject& object, std::string_view typeName) = 0;
     // Looks up struct and enum tables (implemented in the loader to keep this header light).
     virtual const TypeInfo* FindStruct(std::type_index type) const = 0;
     virtual const std::vector<std::pair<std::string, long long>>* FindEnum(std::type_index type) const = 0;
@@ -153,7 +154,7 @@ struct FieldCodec<std::string> {
             ctx.Error(ptr, "expected a string, got " + JsonTypeName(v));
             return false;
         }
-        out = v.get<std::string>();
+        out = v.get_ref<const std::string&>();
         return true;
     }
 };
@@ -175,6 +176,9 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
 
 bool ParseReference(const nlohmann::json& v, const char* prefix, std::string& name, LoadContext& ctx,
                     const std::string& ptr);
+// The same without a copy: `name` views the JSON's own string.
+bool ParseReference(const nlohmann::json& v, const char* prefix, std::string_view& name, LoadContext& ctx,
+                    const std::string& ptr);
 
 template <>
 struct FieldCodec<Ref<GameObject>> {
@@ -183,7 +187,7 @@ struct FieldCodec<Ref<GameObject>> {
             out = nullptr;
             return true;
         }
-        std::string id;
+        std::string_view id;
         if (!ParseReference(v, "@", id, ctx, ptr)) return false;
         GameObject* o = ctx.ResolveObject(id, ptr);
         out = o;
@@ -208,10 +212,10 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Behaviour, T>>> {
             out = nullptr;
             return true;
         }
-        std::string ref;
+        std::string_view ref;
         if (!ParseReference(v, "@", ref, ctx, ptr)) return false;
-        std::string id = ref, typeName;
-        if (auto slash = ref.find('/'); slash != std::string::npos) {
+        std::string_view id = ref, typeName;
+        if (auto slash = ref.find('/'); slash != std::string_view::npos) {
             id = ref.substr(0, slash);
             typeName = ref.substr(slash + 1);
         }
@@ -220,7 +224,8 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Behaviour, T>>> {
         Behaviour* b = typeName.empty() ? o->GetComponent<T>() : ctx.FindBehaviourByTypeName(*o, typeName);
         T* t = dynamic_cast<T*>(b);
         if (!t) {
-            ctx.Error(ptr, "object \"" + id + "\" has no behaviour " + (typeName.empty() ? "of the field's type" : "\"" + typeName + "\" of the field's type"));
+            ctx.Error(ptr, "object \"" + std::string(id) + "\" has no behaviour " +
+                               (typeName.empty() ? "of the field's type" : "\"" + std::string(typeName) + "\" of the field's type"));
             return false;
         }
         out = t;
@@ -272,9 +277,14 @@ struct FieldCodec<std::vector<T>> {
         out.clear();
         out.reserve(v.size());
         bool ok = true;
+        // One pointer string for every item: a template's lists are read again for each copy.
+        std::string itemPtr = ptr + "/";
+        const size_t base = itemPtr.size();
         for (size_t i = 0; i < v.size(); ++i) {
             T item{};
-            if (FieldCodec<T>::Read(v[i], item, ctx, ptr + "/" + std::to_string(i)))
+            itemPtr.resize(base);
+            itemPtr += std::to_string(i);
+            if (FieldCodec<T>::Read(v[i], item, ctx, itemPtr))
                 out.push_back(std::move(item));
             else
                 ok = false;

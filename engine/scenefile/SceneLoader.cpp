@@ -8,33 +8,13 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "engine/scenefile/GameConfig.h"
 #include "engine/scenefile/JsonFile.h"
 
 namespace fizz {
 
-namespace {
-bool ReadVec3(const nlohmann::json& v, glm::vec3& out, LoadContext& ctx, const std::string& ptr) {
-    return FieldCodec<glm::vec3>::Read(v, out, ctx, ptr);
-}
-
-// Names the behaviour types that do have the field, so a field on the wrong behaviour (a button's
-// onClick on its image) says where it belongs.
-std::string UnknownFieldReason(const TypeRegistry& registry, const TypeInfo& info, const std::string& field) {
-    std::string owners;
-    int count = 0;
-    for (const std::string& name : registry.Names()) {
-        const TypeInfo* other = registry.Find(name);
-        if (info.kind != TypeInfo::Kind::Behaviour || !other || !other->makeBehaviour || !other->FindField(field))
-            continue;
-        if (++count <= 3) owners += (owners.empty() ? "" : ", ") + name;
-    }
-    if (count == 0) return "unknown field of " + info.name;
-    if (count > 3) owners += ", ...";
-    return fmt::format("unknown field of {} (a field of {}: on the wrong behaviour?)", info.name, owners);
-}
-}  // namespace
 
 std::string JsonTypeName(const nlohmann::json& value) {
     if (value.is_number_integer()) return "an integer";
@@ -49,15 +29,20 @@ std::string JsonTypeName(const nlohmann::json& value) {
 template <int N>
 bool ReadVec(const nlohmann::json& v, float* out, LoadContext& ctx, const std::string& ptr) {
     if (N == 4 && v.is_string()) {
-        std::string s = v.get<std::string>();
+        const std::string& s = v.get_ref<const std::string&>();
         unsigned r = 0, g = 0, b = 0, a = 255;
         bool ok = s.size() == 7 || s.size() == 9;
         ok = ok && s[0] == '#' && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
         if (ok) {
-            r = std::stoul(s.substr(1, 2), nullptr, 16);
-            g = std::stoul(s.substr(3, 2), nullptr, 16);
-            b = std::stoul(s.substr(5, 2), nullptr, 16);
-            if (s.size() == 9) a = std::stoul(s.substr(7, 2), nullptr, 16);
+            // Every character is a hex digit (checked above); a template's colours are read for each copy.
+            auto digit = [](char c) -> unsigned {
+                return c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+            };
+            auto pair = [&](size_t at) { return digit(s[at]) * 16 + digit(s[at + 1]); };
+            r = pair(1);
+            g = pair(3);
+            b = pair(5);
+            if (s.size() == 9) a = pair(7);
             out[0] = static_cast<float>(r) / 255.0f;
             out[1] = static_cast<float>(g) / 255.0f;
             out[2] = static_cast<float>(b) / 255.0f;
@@ -85,14 +70,23 @@ template bool ReadVec<4>(const nlohmann::json&, float*, LoadContext&, const std:
 
 bool ParseReference(const nlohmann::json& v, const char* prefix, std::string& name, LoadContext& ctx,
                     const std::string& ptr) {
-    std::string p = prefix;
-    if (!v.is_string() || v.get<std::string>().rfind(p, 0) != 0 || v.get<std::string>().size() == p.size()) {
+    std::string_view view;
+    if (!ParseReference(v, prefix, view, ctx, ptr)) return false;
+    name = view;
+    return true;
+}
+
+bool ParseReference(const nlohmann::json& v, const char* prefix, std::string_view& name, LoadContext& ctx,
+                    const std::string& ptr) {
+    const std::string_view p = prefix;
+    const std::string* s = v.is_string() ? &v.get_ref<const std::string&>() : nullptr;
+    if (!s || s->compare(0, p.size(), p) != 0 || s->size() == p.size()) {
         // Built with fmt: GCC 12 at -O3 warns falsely (-Wrestrict) on the chain of string sums.
         ctx.Error(ptr, fmt::format("expected a reference \"{}...\", got {}", p,
-                                   v.is_string() ? fmt::format("\"{}\"", v.get<std::string>()) : JsonTypeName(v)));
+                                   s ? fmt::format("\"{}\"", *s) : JsonTypeName(v)));
         return false;
     }
-    name = v.get<std::string>().substr(p.size());
+    name = std::string_view(*s).substr(p.size());
     return true;
 }
 
@@ -160,174 +154,96 @@ bool SceneLoader::LoadDocument(const nlohmann::json& document) {
         else
             for (auto it = templates->begin(); it != templates->end(); ++it) {
                 std::string p = "/templates/" + EscapeToken(it.key());
-                if (ValidName(it.key(), p, "template")) scene_.AddTemplate(Template{it.key(), file_, p, it.value()});
+                if (ValidName(it.key(), p, "template")) scene_.AddTemplate(Template{it.key(), file_, p, it.value(), nullptr});
             }
     }
     auto objects = document.find("objects");
+    FragmentPlan plan;
     if (objects == document.end() || !objects->is_array()) {
         Error("/objects", "expected an array of objects");
     } else {
-        for (size_t i = 0; i < objects->size(); ++i) BuildObject((*objects)[i], "/objects/" + std::to_string(i), nullptr);
+        PlanFragment(registry_, config_, *objects, true, "/objects", plan);
+        BuildPlanned(plan, nullptr);
     }
+    plan_ = &plan;
     ResolvePendingFields();
     // Every declared asset is built even when nothing names it, so its errors show too.
     for (auto& [name, decl] : declaredAssets_) ResolveAsset(name, decl.second);
+    plan_ = nullptr;
+    built_.clear();
     return errors_.size() == before;
 }
 
-GameObject* SceneLoader::BuildObject(const nlohmann::json& o, const std::string& pointer, Transform* parent) {
-    static const std::set<std::string> keys{"id", "name", "active", "tag", "layer", "keep", "transform", "behaviours", "children"};
-    if (!o.is_object()) {
-        Error(pointer, "expected an object, got " + JsonTypeName(o));
-        return nullptr;
-    }
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        if (!keys.count(it.key())) Error(pointer + "/" + EscapeToken(it.key()), "unknown key");
-    }
-    std::string name = "Object";
-    if (auto n = o.find("name"); n != o.end()) FieldCodec<std::string>::Read(*n, name, *this, pointer + "/name");
-    GameObject& obj = scene_.CreateObject(name, parent);
-    if (auto id = o.find("id"); id != o.end()) {
-        std::string s;
-        if (FieldCodec<std::string>::Read(*id, s, *this, pointer + "/id")) {
-            if (ids_.count(s)) Error(pointer + "/id", "duplicate id \"" + s + "\"");
-            else ids_[s] = &obj;
-            obj.fileId = s;
+GameObject* SceneLoader::BuildPlanned(const FragmentPlan& plan, Transform* parent) {
+    const size_t keepAt = std::min(plan.keepAt, plan.problems.size());
+    for (size_t i = 0; i < keepAt; ++i) Error(plan.problems[i].first, plan.problems[i].second);
+    if (parent && !plan.keepPointer.empty()) Error(plan.keepPointer, "only root objects can be kept across loads");
+    for (size_t i = keepAt; i < plan.problems.size(); ++i) Error(plan.problems[i].first, plan.problems[i].second);
+    built_.clear();
+    built_.reserve(plan.objects.size());
+    pending_.reserve(pending_.size() + plan.objects.size() * 2);
+    for (const ObjectPlan& op : plan.objects) {
+        Transform* under = op.parent < 0 ? parent : &built_[static_cast<size_t>(op.parent)]->transform();
+        GameObject& obj = scene_.CreateObject(op.name, under);
+        if (op.fileId) obj.fileId = *op.fileId;
+        if (op.active) obj.SetActive(*op.active);  // no hooks yet
+        if (op.tag) obj.tag = *op.tag;
+        if (op.layer >= 0) obj.layer = op.layer;
+        if (op.keep && !under) obj.KeepAcrossLoads();  // once the scene is live
+        for (const auto& [what, v] : op.transform) {
+            if (what == 'p') obj.transform().SetLocalPosition(v);
+            else if (what == 'r') obj.transform().SetLocalEulerAngles(v);
+            else obj.transform().SetLocalScale(v);
         }
-    }
-    if (auto a = o.find("active"); a != o.end()) {
-        bool active = true;
-        if (FieldCodec<bool>::Read(*a, active, *this, pointer + "/active")) obj.SetActive(active);  // no hooks yet
-    }
-    if (auto t = o.find("tag"); t != o.end()) FieldCodec<std::string>::Read(*t, obj.tag, *this, pointer + "/tag");
-    if (auto l = o.find("layer"); l != o.end()) {
-        if (l->is_string()) {
-            int index = config_.LayerIndex(l->get<std::string>());
-            if (index < 0) Error(pointer + "/layer", "unknown layer \"" + l->get<std::string>() + "\" (see layers in game.json)");
-            else obj.layer = index;
-        } else {
-            Error(pointer + "/layer", "expected a layer name, got " + JsonTypeName(*l));
+        for (const BehaviourPlan& b : op.behaviours) {
+            auto behaviour = b.info->makeBehaviour();
+            if (b.enabled) behaviour->SetEnabled(*b.enabled);
+            Behaviour* raw = behaviour.get();
+            obj.Attach(std::move(behaviour));
+            pending_.push_back({raw, &b.steps});
         }
+        built_.push_back(&obj);
     }
-    if (auto k = o.find("keep"); k != o.end()) {
-        bool keep = false;
-        if (FieldCodec<bool>::Read(*k, keep, *this, pointer + "/keep") && keep) {
-            if (parent) Error(pointer + "/keep", "only root objects can be kept across loads");
-            else obj.KeepAcrossLoads();  // once the scene is live
-        }
-    }
-    if (auto t = o.find("transform"); t != o.end()) ReadTransform(*t, obj.transform(), pointer + "/transform");
-    if (auto bs = o.find("behaviours"); bs != o.end()) {
-        if (!bs->is_array()) {
-            Error(pointer + "/behaviours", "expected an array of {type, fields}");
-        } else {
-            for (size_t i = 0; i < bs->size(); ++i) {
-                const auto& b = (*bs)[i];
-                std::string bp = pointer + "/behaviours/" + std::to_string(i);
-                if (!b.is_object() || !b.contains("type") || !b["type"].is_string()) {
-                    Error(bp, "expected {\"type\": name, \"fields\": {...}}");
-                    continue;
-                }
-                for (auto it = b.begin(); it != b.end(); ++it) {
-                    if (it.key() != "type" && it.key() != "fields" && it.key() != "enabled")
-                        Error(bp + "/" + EscapeToken(it.key()), "unknown key (expected type, fields, enabled)");
-                }
-                std::string type = b["type"].get<std::string>();
-                const TypeInfo* info = registry_.Find(type);
-                if (!info || info->kind != TypeInfo::Kind::Behaviour) {
-                    Error(bp + "/type", "unknown behaviour type \"" + type + "\"");
-                    continue;
-                }
-                if (!info->makeBehaviour) {
-                    Error(bp + "/type", "\"" + type + "\" is abstract and cannot be placed");
-                    continue;
-                }
-                auto behaviour = info->makeBehaviour();
-                if (auto e = b.find("enabled"); e != b.end()) {
-                    bool en = true;
-                    if (FieldCodec<bool>::Read(*e, en, *this, bp + "/enabled")) behaviour->SetEnabled(en);
-                }
-                Behaviour* raw = behaviour.get();
-                obj.Attach(std::move(behaviour));
-                const nlohmann::json* fields = nullptr;
-                if (auto f = b.find("fields"); f != b.end()) fields = &*f;
-                pending_.push_back({raw, info, fields, bp + "/fields", file_});
-            }
-        }
-    }
-    if (auto cs = o.find("children"); cs != o.end()) {
-        if (!cs->is_array()) Error(pointer + "/children", "expected an array of objects");
-        else
-            for (size_t i = 0; i < cs->size(); ++i)
-                BuildObject((*cs)[i], pointer + "/children/" + std::to_string(i), &obj.transform());
-    }
-    return &obj;
+    return built_.empty() ? nullptr : built_.front();
 }
 
-void SceneLoader::ReadTransform(const nlohmann::json& t, Transform& transform, const std::string& pointer) {
-    if (!t.is_object()) {
-        Error(pointer, "expected {position, rotation, scale}");
-        return;
+bool SceneLoader::RunSteps(void* target, const std::vector<FieldStep>& steps) {
+    size_t before = errors_.size();
+    for (const FieldStep& step : steps) {
+        if (step.field) step.field->read(target, *step.value, *this, step.pointer);
+        else Error(step.pointer, step.reason);
     }
-    for (auto it = t.begin(); it != t.end(); ++it) {
-        glm::vec3 v(0.0f);
-        std::string p = pointer + "/" + EscapeToken(it.key());
-        if (it.key() == "position") {
-            if (ReadVec3(*it, v, *this, p)) transform.SetLocalPosition(v);
-        } else if (it.key() == "rotation") {
-            if (ReadVec3(*it, v, *this, p)) transform.SetLocalEulerAngles(v);
-        } else if (it.key() == "scale") {
-            float uniform = 1.0f;
-            if (it->is_number()) {
-                if (FieldCodec<float>::Read(*it, uniform, *this, p)) transform.SetLocalScale(glm::vec3(uniform));
-            } else if (ReadVec3(*it, v, *this, p)) {
-                transform.SetLocalScale(v);
-            }
-        } else {
-            Error(p, "unknown key (expected position, rotation, scale)");
-        }
-    }
+    return errors_.size() == before;
 }
 
 bool SceneLoader::ReadFields(const TypeInfo& info, void* target, const nlohmann::json* fields,
                              const std::string& pointer) {
-    size_t before = errors_.size();
-    if (fields && !fields->is_object()) {
-        Error(pointer, "expected an object of field: value");
-        return false;
-    }
-    if (fields) {
-        for (auto it = fields->begin(); it != fields->end(); ++it) {
-            const FieldInfo* f = info.FindField(it.key());
-            std::string p = pointer + "/" + EscapeToken(it.key());
-            if (!f) {
-                Error(p, UnknownFieldReason(registry_, info, it.key()));
-                continue;
-            }
-            f->read(target, it.value(), *this, p);
-        }
-    }
-    for (const FieldInfo& f : info.fields) {
-        if (f.rule == FieldRule::Required && (!fields || !fields->contains(f.name)))
-            Error(pointer, "missing required field \"" + f.name + "\" of " + info.name);
-    }
-    return errors_.size() == before;
+    std::vector<FieldStep> steps;
+    PlanFields(registry_, info, fields, pointer, steps);
+    return RunSteps(target, steps);
 }
 
 void SceneLoader::ResolvePendingFields() {
     // Fields are read once every object exists, so references may point forward in the file.
     auto pending = std::move(pending_);
     pending_.clear();
-    for (auto& p : pending) ReadFields(*p.info, p.target, p.fields, p.pointer);
+    for (auto& p : pending) RunSteps(p.target, *p.steps);
 }
 
-GameObject* SceneLoader::ResolveObject(const std::string& id, const std::string& pointer) {
-    if (auto it = ids_.find(id); it != ids_.end()) return it->second;
+GameObject* SceneLoader::ResolveObject(std::string_view id, const std::string& pointer) {
+    lastFound_ = nullptr;
+    if (plan_) {
+        if (int index = plan_->FindId(id); index >= 0 && static_cast<size_t>(index) < built_.size()) {
+            lastFound_ = built_[static_cast<size_t>(index)];
+            lastFoundIndex_ = static_cast<size_t>(index);
+            return built_[static_cast<size_t>(index)];
+        }
+    }
     // A template copy may also point at objects of the scene it is made in.
     if (inCopy_) {
-        if (GameObject* o = scene_.FindByFileId(id)) return o;
+        if (GameObject* o = scene_.FindByFileId(std::string(id))) return o;
     }
-    Error(pointer, "dangling reference: no object with id \"" + id + "\"");
+    Error(pointer, "dangling reference: no object with id \"" + std::string(id) + "\"");
     return nullptr;
 }
 
@@ -347,8 +263,8 @@ Asset* SceneLoader::ResolveAsset(const std::string& name, const std::string& poi
                 Error(pointer, "dangling reference: no asset \"" + name + "\" in this file or in assets/" + name + ".json");
             return nullptr;
         }
-        ownedDocuments_.push_back(std::move(doc));
-        decl = &ownedDocuments_.back();
+        ownedDocuments_.push_back(std::make_unique<nlohmann::json>(std::move(doc)));
+        decl = ownedDocuments_.back().get();
         declFile = path;
     }
     std::string savedFile = file_;
@@ -388,7 +304,7 @@ const Template* SceneLoader::ResolveTemplate(const std::string& name, const std:
             Error(pointer, "dangling reference: no template \"" + name + "\" in this file or in templates/" + name + ".json");
         return nullptr;
     }
-    return &scene_.AddTemplate(Template{name, path, "", std::move(doc)});
+    return &scene_.AddTemplate(Template{name, path, "", std::move(doc), nullptr});
 }
 
 bool SceneLoader::ReadStruct(const TypeInfo& info, void* target, const nlohmann::json& value,
@@ -400,7 +316,17 @@ bool SceneLoader::ReadStruct(const TypeInfo& info, void* target, const nlohmann:
     return ReadFields(info, target, &value, pointer);
 }
 
-Behaviour* SceneLoader::FindBehaviourByTypeName(GameObject& object, const std::string& typeName) {
+Behaviour* SceneLoader::FindBehaviourByTypeName(GameObject& object, std::string_view typeName) {
+    // An object just built from the plan carries exactly the plan's behaviours, in its order.
+    if (plan_ && &object == lastFound_ && lastFoundIndex_ < plan_->objects.size()) {
+        const auto& planned = plan_->objects[lastFoundIndex_].behaviours;
+        if (planned.size() == object.behaviours().size()) {
+            for (size_t i = 0; i < planned.size(); ++i) {
+                if (planned[i].registeredName && *planned[i].registeredName == typeName) return object.behaviours()[i].get();
+            }
+            return nullptr;
+        }
+    }
     for (auto& b : object.behaviours()) {
         if (registry_.NameOf(*b) == typeName) return b.get();
     }
@@ -418,14 +344,20 @@ const std::vector<std::pair<std::string, long long>>* SceneLoader::FindEnum(std:
 
 GameObject* SceneLoader::BuildCopy(const Template& t, Transform* parent) {
     size_t before = errors_.size();
-    std::string savedFile = file_;
-    file_ = t.file;
+    std::shared_ptr<const FragmentPlan> plan = PlanOf(t, registry_, config_);
+    std::string savedFile;
+    const bool otherFile = file_ != t.file;
+    if (otherFile) savedFile = std::exchange(file_, t.file);
     inCopy_ = true;
-    ids_.clear();
-    GameObject* root = BuildObject(t.fragment, t.pointer, parent);
+    const FragmentPlan* savedPlan = std::exchange(plan_, plan.get());
+    std::vector<GameObject*> savedBuilt = std::move(built_);
+    GameObject* root = BuildPlanned(*plan, parent);
     ResolvePendingFields();
+    plan_ = savedPlan;
+    built_ = std::move(savedBuilt);
+    lastFound_ = nullptr;
     inCopy_ = false;
-    file_ = savedFile;
+    if (otherFile) file_ = std::move(savedFile);
     if (errors_.size() != before && root) {
         scene_.DiscardUnstarted(root);
         return nullptr;

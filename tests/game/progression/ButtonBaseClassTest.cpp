@@ -98,7 +98,7 @@ protected:
 
 // --- the whole purchase ---
 
-json Label(const std::string& id) { return {{"id", id}, {"behaviours", {{{"type", "Label"}}}}}; }
+json LabelObject(const std::string& id) { return {{"id", id}, {"behaviours", {{{"type", "Label"}}}}}; }
 
 json PurchaseScene() {
     json scene = BaseScene(500);
@@ -113,11 +113,11 @@ json PurchaseScene() {
     json panel = {{"id", "panel"},
                   {"active", false},
                   {"children",
-                   {Label("price"),
-                    Label("name"),
-                    Label("level"),
-                    Label("revenue"),
-                    Label("work"),
+                   {LabelObject("price"),
+                    LabelObject("name"),
+                    LabelObject("level"),
+                    LabelObject("revenue"),
+                    LabelObject("work"),
                     {{"id", "slider"}, {"behaviours", {{{"type", "Slider"}}}}},
                     {{"id", "buy"},
                      {"behaviours",
