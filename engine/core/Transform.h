@@ -57,6 +57,8 @@ public:
     void DetachFromParent() { SetParent(nullptr, true); }
     const std::vector<Transform*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
+    // Room for this many children, for a builder that knows how many will come (a template copy).
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
     Transform* Find(const std::string& childName) const;  // direct children by name
     bool IsChildOf(const Transform& ancestor) const;

@@ -45,8 +45,13 @@ public:
     const Template* ResolveTemplate(const std::string&, const std::string&) override { return nullptr; }
     bool ReadStruct(const TypeInfo&, void*, const nlohmann::json&, const std::string&) override { return false; }
     Behaviour* FindBehaviourByTypeName(GameObject&, std::string_view) override { return nullptr; }
-    const TypeInfo* FindStruct(std::type_index) const override { return nullptr; }
-    const std::vector<std::pair<std::string, long long>>* FindEnum(std::type_index) const override { return nullptr; }
+    const TypeInfo* FindStruct(std::type_index type) const override {
+        const TypeInfo* info = registry_.Find(type);
+        return info && info->kind == TypeInfo::Kind::Struct ? info : nullptr;
+    }
+    const std::vector<std::pair<std::string, long long>>* FindEnum(std::type_index type) const override {
+        return registry_.EnumNames(type);
+    }
 
 private:
     const TypeRegistry& registry_;
@@ -55,8 +60,8 @@ private:
 
 class FragmentPlanner {
 public:
-    FragmentPlanner(const TypeRegistry& registry, const GameConfig& config, FragmentPlan& plan)
-        : registry_(registry), config_(config), plan_(plan), read_(registry, plan.problems) {}
+    FragmentPlanner(const TypeRegistry& registry, const GameConfig& config, FragmentPlan& plan, bool forCopies)
+        : registry_(registry), config_(config), plan_(plan), read_(registry, plan.problems), forCopies_(forCopies) {}
 
     void Object(const nlohmann::json& o, const std::string& pointer, int parent);
 
@@ -69,6 +74,7 @@ private:
     const GameConfig& config_;
     FragmentPlan& plan_;
     ProblemRecorder read_;
+    bool forCopies_;
     std::set<std::string> ids_;
 };
 
@@ -199,7 +205,7 @@ void FragmentPlanner::Behaviours(const nlohmann::json& bs, int index, const std:
         }
         const nlohmann::json* fields = nullptr;
         if (auto f = b.find("fields"); f != b.end()) fields = &*f;
-        PlanFields(registry_, *info, fields, bp + "/fields", plan.steps);
+        PlanFields(registry_, *info, fields, bp + "/fields", plan.steps, forCopies_);
         plan_.objects[static_cast<size_t>(index)].behaviours.push_back(std::move(plan));
     }
 }
@@ -207,22 +213,33 @@ void FragmentPlanner::Behaviours(const nlohmann::json& bs, int index, const std:
 }  // namespace
 
 bool PlanFields(const TypeRegistry& registry, const TypeInfo& info, const nlohmann::json* fields,
-                const std::string& pointer, std::vector<FieldStep>& steps) {
+                const std::string& pointer, std::vector<FieldStep>& steps, bool readValues) {
     if (fields && !fields->is_object()) {
-        steps.push_back({nullptr, nullptr, pointer, "expected an object of field: value"});
+        steps.push_back({nullptr, nullptr, pointer, "expected an object of field: value", nullptr});
         return false;
     }
     if (fields) {
         for (auto it = fields->begin(); it != fields->end(); ++it) {
             const FieldInfo* f = info.FindField(it.key());
             std::string p = pointer + "/" + EscapeToken(it.key());
-            if (!f) steps.push_back({nullptr, nullptr, std::move(p), UnknownFieldReason(registry, info, it.key())});
-            else steps.push_back({f, &it.value(), std::move(p), {}});
+            if (!f) {
+                steps.push_back({nullptr, nullptr, std::move(p), UnknownFieldReason(registry, info, it.key()), nullptr});
+                continue;
+            }
+            std::shared_ptr<const void> read;
+            if (readValues && f->readValue && f->assign) {
+                // A value with a problem is read (and reported) again by every copy, as before.
+                std::vector<std::pair<std::string, std::string>> problems;
+                ProblemRecorder recorder(registry, problems);
+                read = f->readValue(it.value(), recorder, p);
+                if (!problems.empty()) read = nullptr;
+            }
+            steps.push_back({f, &it.value(), std::move(p), {}, std::move(read)});
         }
     }
     for (const FieldInfo& f : info.fields) {
         if (f.rule == FieldRule::Required && (!fields || !fields->contains(f.name)))
-            steps.push_back({nullptr, nullptr, pointer, "missing required field \"" + f.name + "\" of " + info.name});
+            steps.push_back({nullptr, nullptr, pointer, "missing required field \"" + f.name + "\" of " + info.name, nullptr});
     }
     return true;
 }
@@ -238,10 +255,10 @@ bool FragmentPlan::FitsWith(const TypeRegistry& r, const GameConfig& config) con
 }
 
 void PlanFragment(const TypeRegistry& registry, const GameConfig& config, const nlohmann::json& roots, bool list,
-                  const std::string& pointer, FragmentPlan& plan) {
+                  const std::string& pointer, FragmentPlan& plan, bool forCopies) {
     plan.registry = &registry;
     plan.layers = config.layers;
-    FragmentPlanner planner(registry, config, plan);
+    FragmentPlanner planner(registry, config, plan, forCopies);
     if (list) {
         for (size_t i = 0; i < roots.size(); ++i) planner.Object(roots[i], pointer + "/" + std::to_string(i), -1);
     } else {
@@ -254,7 +271,7 @@ std::shared_ptr<const FragmentPlan> PlanOf(const Template& t, const TypeRegistry
     if (t.plan && t.plan->FitsWith(registry, config)) return t.plan;
     auto plan = std::make_shared<FragmentPlan>();
     plan->source = t.fragment;
-    PlanFragment(registry, config, plan->source, false, t.pointer, *plan);
+    PlanFragment(registry, config, plan->source, false, t.pointer, *plan, true);
     t.plan = plan;
     return plan;
 }

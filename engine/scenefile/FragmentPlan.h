@@ -27,12 +27,16 @@ struct FieldStep {
     const nlohmann::json* value = nullptr;
     std::string pointer;
     std::string reason;
+    // The value already read, for a field whose value names nothing in a scene (FieldInfo::readValue):
+    // each copy is given a copy of it instead of reading the JSON again.
+    std::shared_ptr<const void> read;
 };
 
 // The steps of one "fields" object of a type. False when the fields are not an object (no read
-// follows that problem).
+// follows that problem). With `readValues`, values that name nothing in a scene and read without a
+// problem are read here, once.
 bool PlanFields(const TypeRegistry& registry, const TypeInfo& info, const nlohmann::json* fields,
-                const std::string& pointer, std::vector<FieldStep>& steps);
+                const std::string& pointer, std::vector<FieldStep>& steps, bool readValues = false);
 
 struct BehaviourPlan {
     const TypeInfo* info = nullptr;
@@ -78,9 +82,10 @@ struct FragmentPlan {
 };
 
 // Reads `roots` (an array of objects when `list`, else one object) at `pointer` into a plan. The
-// JSON must outlive the plan (a template's plan holds it in `source`).
+// JSON must outlive the plan (a template's plan holds it in `source`). `forCopies`: the plan will
+// be built many times, so values that name nothing in a scene are read now (see PlanFields).
 void PlanFragment(const TypeRegistry& registry, const GameConfig& config, const nlohmann::json& roots, bool list,
-                  const std::string& pointer, FragmentPlan& plan);
+                  const std::string& pointer, FragmentPlan& plan, bool forCopies = false);
 
 // The plan of a template's fragment, made on its first copy and kept with the template.
 std::shared_ptr<const FragmentPlan> PlanOf(const Template& t, const TypeRegistry& registry,

@@ -190,6 +190,8 @@ GameObject* SceneLoader::BuildPlanned(const FragmentPlan& plan, Transform* paren
         if (op.tag) obj.tag = *op.tag;
         if (op.layer >= 0) obj.layer = op.layer;
         if (op.keep && !under) obj.KeepAcrossLoads();  // once the scene is live
+        if (op.children > 1) obj.transform().ReserveChildren(op.children);
+        if (op.behaviours.size() > 1) obj.ReserveBehaviours(op.behaviours.size());
         for (const auto& [what, v] : op.transform) {
             if (what == 'p') obj.transform().SetLocalPosition(v);
             else if (what == 'r') obj.transform().SetLocalEulerAngles(v);
@@ -210,7 +212,8 @@ GameObject* SceneLoader::BuildPlanned(const FragmentPlan& plan, Transform* paren
 bool SceneLoader::RunSteps(void* target, const std::vector<FieldStep>& steps) {
     size_t before = errors_.size();
     for (const FieldStep& step : steps) {
-        if (step.field) step.field->read(target, *step.value, *this, step.pointer);
+        if (step.read) step.field->assign(target, step.read.get());
+        else if (step.field) step.field->read(target, *step.value, *this, step.pointer);
         else Error(step.pointer, step.reason);
     }
     return errors_.size() == before;

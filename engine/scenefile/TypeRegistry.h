@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -21,10 +22,26 @@ namespace fizz {
 enum class FieldRule { Optional, Required };
 
 struct FieldInfo {
+    using ReadFn = std::function<bool(void* target, const nlohmann::json& value, LoadContext& ctx, const std::string& pointer)>;
     std::string name;
     FieldRule rule = FieldRule::Optional;
-    std::function<bool(void* target, const nlohmann::json& value, LoadContext& ctx, const std::string& pointer)> read;
+    ReadFn read;
+    // Only for a value that names nothing in a scene and replaces the whole field when read (numbers,
+    // text, vectors, colours, enums, lists of them): reads it once into a value of the field's type,
+    // and sets a field to a copy of such a value, which is what reading it again would give. A
+    // template's copies take such values from what the first copy read.
+    std::function<std::shared_ptr<const void>(const nlohmann::json& value, LoadContext& ctx, const std::string& pointer)> readValue;
+    std::function<void(void* target, const void* value)> assign;
 };
+
+// Whether a field of type M is such a value.
+template <class M>
+struct IsSceneFreeValue
+    : std::bool_constant<std::is_arithmetic_v<M> || std::is_enum_v<M> || std::is_same_v<M, std::string>> {};
+template <glm::length_t N>
+struct IsSceneFreeValue<glm::vec<N, float, glm::defaultp>> : std::true_type {};
+template <class M>
+struct IsSceneFreeValue<std::vector<M>> : IsSceneFreeValue<M> {};
 
 struct TypeInfo {
     enum class Kind { Behaviour, Asset, Struct };
@@ -49,23 +66,45 @@ public:
     template <class Owner, class M>
     TypeBuilder& Field(const std::string& name, M Owner::*member, FieldRule rule = FieldRule::Optional) {
         static_assert(std::is_base_of_v<Owner, T> || std::is_same_v<Owner, T>);
-        info_.fields.push_back(FieldInfo{
-            name, rule, [member](void* target, const nlohmann::json& value, LoadContext& ctx, const std::string& ptr) {
-                return FieldCodec<M>::Read(value, static_cast<T*>(target)->*member, ctx, ptr);
-            }});
+        FieldInfo field{name, rule,
+                        [member](void* target, const nlohmann::json& value, LoadContext& ctx, const std::string& ptr) {
+                            return FieldCodec<M>::Read(value, static_cast<T*>(target)->*member, ctx, ptr);
+                        },
+                        nullptr, nullptr};
+        if constexpr (IsSceneFreeValue<M>::value) {
+            field.readValue = [](const nlohmann::json& value, LoadContext& ctx,
+                                 const std::string& ptr) -> std::shared_ptr<const void> {
+                auto out = std::make_shared<M>();
+                if (!FieldCodec<M>::Read(value, *out, ctx, ptr)) return nullptr;
+                return out;
+            };
+            field.assign = [member](void* target, const void* value) {
+                static_cast<T*>(target)->*member = *static_cast<const M*>(value);
+            };
+        }
+        info_.fields.push_back(std::move(field));
         return *this;
     }
     // Limits the field registered last: a number outside [min, max] in a file is a load error.
     TypeBuilder& Range(double min, double max) {
         auto& f = info_.fields.back();
-        auto read = f.read;
-        f.read = [read, min, max](void* target, const nlohmann::json& value, LoadContext& ctx, const std::string& ptr) {
+        auto inRange = [min, max](const nlohmann::json& value, LoadContext& ctx, const std::string& ptr) {
             if (value.is_number() && !(value.get<double>() >= min && value.get<double>() <= max)) {
                 ctx.Error(ptr, fmt::format("{} is outside {} to {}", value.dump(), min, max));
                 return false;
             }
-            return read(target, value, ctx, ptr);
+            return true;
         };
+        auto read = f.read;
+        f.read = [read, inRange](void* target, const nlohmann::json& value, LoadContext& ctx, const std::string& ptr) {
+            return inRange(value, ctx, ptr) && read(target, value, ctx, ptr);
+        };
+        if (auto readValue = f.readValue) {
+            f.readValue = [readValue, inRange](const nlohmann::json& value, LoadContext& ctx,
+                                               const std::string& ptr) -> std::shared_ptr<const void> {
+                return inRange(value, ctx, ptr) ? readValue(value, ctx, ptr) : nullptr;
+            };
+        }
         return *this;
     }
     // An operation a button in a scene file may be bound to: a member function taking nothing or
@@ -177,12 +216,19 @@ TypeBuilder<T>& TypeBuilder<T>::Inherits() {
     for (const FieldInfo& f : base->fields) {
         // The base reads through a Base*; adjust the pointer for T.
         auto read = f.read;
-        info_.fields.push_back(FieldInfo{
-            f.name, f.rule,
-            [read](void* target, const nlohmann::json& value, LoadContext& ctx, const std::string& ptr) {
+        FieldInfo field{f.name, f.rule,
+                        [read](void* target, const nlohmann::json& value, LoadContext& ctx, const std::string& ptr) {
+                            Base* asBase = static_cast<T*>(target);
+                            return read(asBase, value, ctx, ptr);
+                        },
+                        f.readValue, nullptr};
+        if (auto assign = f.assign) {
+            field.assign = [assign](void* target, const void* value) {
                 Base* asBase = static_cast<T*>(target);
-                return read(asBase, value, ctx, ptr);
-            }});
+                assign(asBase, value);
+            };
+        }
+        info_.fields.push_back(std::move(field));
     }
     // Operations run on an Object& and cast to their own type, so a base's work unchanged.
     info_.operations.insert(info_.operations.end(), base->operations.begin(), base->operations.end());
