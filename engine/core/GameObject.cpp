@@ -9,7 +9,7 @@
 namespace fizz {
 
 GameObject::GameObject(Scene& scene, std::string objectName)
-    : name(std::move(objectName)), scene_(&scene), transform_(*this) {}
+    : scene_(&scene), transform_(*this), name(std::move(objectName)) {}
 
 GameObject::~GameObject() {
     for (auto& b : behaviours_) b->MarkDead();

@@ -15,6 +15,14 @@ class Behaviour;
 class Scene;
 
 class GameObject final : public Object {
+    // First, next to each other: what a frame reads of an object (its scene, whether it is
+    // active, where it is), so that a walk up the parents reads a cache line or two per level.
+    Scene* scene_;
+    bool activeSelf_ = true;
+    bool destroying_ = false;
+    bool keepRequested_ = false;  // kept once the scene is live
+    Transform transform_;
+
 public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
@@ -86,13 +94,8 @@ private:
     friend class Lifecycle;  // the active, destroying and keep flags and the behaviour list
     static bool IsGone(const Behaviour* b);
 
-    Scene* scene_;
     size_t sceneSlot_ = 0;  // where its scene keeps it
     size_t rootSlot_ = SIZE_MAX;  // where its scene lists it while it is a root
-    Transform transform_;
-    bool activeSelf_ = true;
-    bool destroying_ = false;
-    bool keepRequested_ = false;  // kept once the scene is live
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
 };
 

@@ -76,6 +76,7 @@ void Lifecycle::Enable(Behaviour& b) {
 void Lifecycle::Disable(Behaviour& b, bool endRoutines) {
     if (b.state_.hookEnabled) {
         b.state_.hookEnabled = false;
+        UpdateFrameEntry(b);
         frameOrderDirty_ = true;
         b.OnDisable();
     }
@@ -90,19 +91,46 @@ void Lifecycle::QueueStart(Behaviour& b) {
 
 void Lifecycle::AddToFrameOrder(Behaviour& b) {
     auto& s = b.state_;
-    if (s.inFrameOrder || s.noFrameHook) return;
+    if (s.noFrameHook) return;
+    if (s.inFrameOrder) {
+        UpdateFrameEntry(b);  // disabled and enabled again before its entry went
+        return;
+    }
     s.inFrameOrder = true;
+    const bool runs = s.hookEnabled && s.started;
     if (s.frameOrder == 0) {
         s.frameOrder = nextOrder_++;
-        frameOrder_.push_back({&b, b.Token(), s.frameOrder});
+        frameOrder_.push_back({&b, s.frameOrder, runs, false});
         return;
     }
     // Enabled again: back in its place, the order of first enabling.
     auto it = std::lower_bound(frameOrder_.begin(), frameOrder_.end(), s.frameOrder,
                                [](const FrameEntry& e, uint64_t order) { return e.order < order; });
     size_t at = static_cast<size_t>(it - frameOrder_.begin());
-    frameOrder_.insert(it, {&b, b.Token(), s.frameOrder});
+    frameOrder_.insert(it, {&b, s.frameOrder, runs, false});
     if (frameCursor_ != SIZE_MAX && at <= frameCursor_) ++frameCursor_;
+}
+
+Lifecycle::FrameEntry* Lifecycle::FrameEntryOf(const Behaviour& b) {
+    if (!b.state_.inFrameOrder) return nullptr;
+    auto it = std::lower_bound(frameOrder_.begin(), frameOrder_.end(), b.state_.frameOrder,
+                               [](const FrameEntry& e, uint64_t order) { return e.order < order; });
+    return it != frameOrder_.end() && it->behaviour == &b && !it->gone ? &*it : nullptr;
+}
+
+void Lifecycle::UpdateFrameEntry(const Behaviour& b) {
+    if (FrameEntry* e = FrameEntryOf(b)) {
+        const auto& s = b.state_;
+        e->runs = s.hookEnabled && s.started && !s.noFrameHook;
+    }
+}
+
+void Lifecycle::MarkBehaviourDead(Behaviour& b) {
+    if (FrameEntry* e = FrameEntryOf(b)) {
+        e->runs = false;
+        e->gone = true;
+    }
+    b.MarkDead();
 }
 
 // --- what objects and behaviours ask for ---
@@ -227,6 +255,7 @@ void Lifecycle::RunPendingStarts() {
         if (s.started) continue;
         if (!s.hookEnabled) continue;  // queued again when next enabled
         s.started = true;
+        UpdateFrameEntry(*e.behaviour);
         e.behaviour->Start();
     }
     pendingStarts_.erase(pendingStarts_.begin(),
@@ -240,11 +269,13 @@ void Lifecycle::RunFrameHooks() {
     for (frameCursor_ = 0; frameCursor_ < frameOrder_.size(); ++frameCursor_) {
         const FrameEntry& e = frameOrder_[frameCursor_];
         if (e.order >= limit) break;
-        if (!e.token->alive) continue;
+        if (!e.runs) continue;
         Behaviour* b = e.behaviour;
-        if (!b->state_.hookEnabled || !b->state_.started || b->state_.noFrameHook) continue;
-        b->Update();
-        if (b->state_.noFrameHook) frameOrderDirty_ = true;
+        b->Update();  // may add entries (the cursor follows its own) and so move the list
+        if (FrameEntry& ran = frameOrder_[frameCursor_]; !ran.gone && b->state_.noFrameHook) {
+            ran.runs = false;
+            frameOrderDirty_ = true;
+        }
     }
     frameCursor_ = SIZE_MAX;
 }
@@ -252,7 +283,7 @@ void Lifecycle::RunFrameHooks() {
 void Lifecycle::DestroyBehaviourNow(Behaviour& b) {
     Disable(b, true);
     if (b.state_.created) b.OnDestroy();
-    b.MarkDead();
+    MarkBehaviourDead(b);
     auto& list = b.gameObject().behaviours_;
     list.erase(std::remove_if(list.begin(), list.end(), [&b](auto& p) { return p.get() == &b; }), list.end());
 }
@@ -277,7 +308,7 @@ void Lifecycle::DestroyObjectNow(GameObject& o) {
         for (auto& ref : subtree) {
             GameObject* s = ref.get();
             if (!s) continue;
-            for (auto& b : s->behaviours_) b->MarkDead();
+            for (auto& b : s->behaviours_) MarkBehaviourDead(*b);
             s->MarkDead();
         }
     }
@@ -321,7 +352,7 @@ void Lifecycle::CompactLists() {
     if (!frameOrderDirty_ || frameCursor_ != SIZE_MAX) return;
     frameOrderDirty_ = false;
     auto out = [](const FrameEntry& e) {
-        if (!e.token->alive) return true;
+        if (e.gone) return true;
         auto& s = e.behaviour->state_;
         if (s.hookEnabled && !s.noFrameHook) return false;
         s.inFrameOrder = false;

@@ -61,10 +61,15 @@ private:
         Behaviour* behaviour;
         std::shared_ptr<LifeToken> token;
     };
+    // The frame's visit reads only its list: whether a behaviour's hook runs is kept here, beside
+    // the pointer, and the lifecycle writes it wherever it changes what the behaviour's own flags
+    // say (enabled and started, a hook found missing, destroyed). A visit that skips an entry
+    // then reads no behaviour and no token, and one that runs it reads the behaviour alone.
     struct FrameEntry {
         Behaviour* behaviour;
-        std::shared_ptr<LifeToken> token;
-        uint64_t order;  // when first enabled: the frame order
+        uint64_t order;     // when first enabled: the frame order
+        bool runs;          // enabled, started and with a frame hook
+        bool gone;          // destroyed: behaviour points at freed memory
     };
 
     void Create(Behaviour& b);
@@ -74,6 +79,11 @@ private:
     void DeactivateSubtree(GameObject& root);
     void QueueStart(Behaviour& b);
     void AddToFrameOrder(Behaviour& b);
+    // Its entry in the frame order, null when it has none.
+    FrameEntry* FrameEntryOf(const Behaviour& b);
+    // After any of its flags changed: whether the frame runs its hook.
+    void UpdateFrameEntry(const Behaviour& b);
+    void MarkBehaviourDead(Behaviour& b);
     void DestroyObjectNow(GameObject& o);
     void DestroyBehaviourNow(Behaviour& b);
 

@@ -97,9 +97,10 @@ private:
     void RefreshWorld() const;
 
 
+    // In the order a frame reads them: the owner and parent (a walk up the parents), the local
+    // values and flags, the world values; the children and the inverse come last.
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
@@ -113,6 +114,7 @@ private:
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
+    std::vector<Transform*> children_;
     mutable glm::mat4 worldInverse_{1.0f};
 };
 
