@@ -172,13 +172,17 @@ void RoutineScheduler::Advance(int64_t frame, double scaledDelta, double realDel
 
 void RoutineScheduler::Collect() {
     auto dead = [](const Entry& e) { return !e.running && (e.stopped || e.root.done()); };
+    bool anyDead = false;
     for (auto& e : entries_) {
         if (dead(e)) {
             DestroyChain(e.root);
             e.root = {};
             if (e.ownerToken->alive) --e.owner->routineCount_;
+            anyDead = true;
         }
     }
+    // Most frames end no routine: the list is walked once then.
+    if (!anyDead) return;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.root; }),
                    entries_.end());
 }

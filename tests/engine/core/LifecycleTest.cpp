@@ -2,6 +2,9 @@
 // deactivation and destruction, pinned as one whole sequence.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/core/Runtime.h"
 #include "engine/scenefile/TypeRegistry.h"
 
@@ -199,6 +202,61 @@ TEST(Lifecycle, TheFrameVisitsOnlyEnabledBehavioursWithAFrameHook) {
     journal = nullptr;
     EXPECT_EQ(log, (std::vector<std::string>{"A.OnEnable", "T.Update", "B.OnEnable", "A.Update", "B.Update"}));
     EXPECT_EQ(rt.lifecycle().FrameOrderSize(), 3u);
+}
+
+
+// What a hook changes for behaviours later in the same frame's visits: each change counts at once.
+TEST(Lifecycle, AChangeInAFrameHookHoldsForTheVisitsStillAhead) {
+    std::vector<std::string> log;
+    journal = &log;
+    RuntimeOptions options;
+    Runtime rt(options);
+    ASSERT_TRUE(rt.LoadSceneFromJson({{"objects", nlohmann::json::array()}}, "s"));
+    struct Changer : Recorder {
+        std::function<void()> change;
+        void Update() override {
+            Recorder::Update();
+            if (change) std::exchange(change, nullptr)();
+        }
+    };
+    Scene& scene = *rt.activeScene();
+    auto* changer = scene.CreateObject("c").AddComponent<Changer>();
+    changer->label = "C";
+    auto add = [&](const char* label) {
+        auto* r = scene.CreateObject(label).AddComponent<Recorder>();
+        r->label = label;
+        return r;
+    };
+    Recorder* a = add("A");
+    Recorder* b = add("B");
+    rt.Frame(0.1f);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> visits;  // after C's
+    };
+    const std::vector<Case> cases = {
+        {"disabled", [&] { a->SetEnabled(false); }, {"A.OnDisable", "B.Update"}},
+        {"enabled again", [&] { a->SetEnabled(true); }, {"A.OnEnable", "A.Update", "B.Update"}},
+        {"disabled and enabled again", [&] { a->SetEnabled(false); a->SetEnabled(true); },
+         {"A.OnDisable", "A.OnEnable", "A.Update", "B.Update"}},
+        {"deactivated and activated again", [&] { b->gameObject().SetActive(false); b->gameObject().SetActive(true); },
+         {"B.OnDisable", "B.OnEnable", "A.Update", "B.Update"}},
+        {"destroyed: at the end of the frame", [&] { a->Destroy(); }, {"A.Update", "B.Update", "A.OnDisable", "A.OnDestroy"}},
+        {"after a destroy", [] {}, {"B.Update"}},
+        {"the runtime shut down", [&] { rt.Shutdown(); }, {"C.OnDisable", "B.OnDisable", "C.OnDestroy", "B.OnDestroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        changer->change = c.change;
+        rt.Frame(0.1f);
+        std::vector<std::string> expected = {"C.Update"};
+        expected.insert(expected.end(), c.visits.begin(), c.visits.end());
+        EXPECT_EQ(log, expected);
+    }
+    journal = nullptr;
 }
 
 }  // namespace
