@@ -226,6 +226,8 @@ Renderer::Renderer(TextRasterizer& text) : atlas_(text) {
     glBindTexture(GL_TEXTURE_2D, 0);
     int first = 0, end = 0;
     atlas_.TakeChangedRows(first, end);  // all of it, just uploaded
+    // The first restaurant's interface is 460-770 vertices; a shop or a bonus panel adds a few hundred.
+    uiBatch_.MakeRoom(4096, uiVertices_);
 }
 
 Renderer::~Renderer() {

@@ -68,6 +68,15 @@ void UiBatch::LayerMemo::Take(const UiLayer& layer) {
     valid = true;  // (the quads' own views are left pointing at the frame's texts; only sizes are read)
 }
 
+void UiBatch::MakeRoom(size_t count, std::vector<UiVertex>& vertices) {
+    for (std::vector<UiVertex>* v : {&vertices, &previous_}) {
+        if (v->capacity() >= count) continue;
+        v->resize(count, UiVertex{});  // writes every vertex: the pages are touched now
+        v->clear();
+    }
+    lastData_ = nullptr;  // what `vertices` held is gone
+}
+
 bool UiBatch::Build(const UiLayers& layers, GlyphAtlas& atlas, std::vector<UiVertex>& vertices) {
     // The last frame's vertices, if these are they and the atlas kept its glyphs where they were.
     const bool known = vertices.data() == lastData_ && vertices.size() == lastSize_ && lastData_ != nullptr &&

@@ -38,6 +38,9 @@ public:
     // atlas not cleared since) copies its vertices from there instead of being laid out again:
     // most of the interface stands still from frame to frame.
     bool Build(const UiLayers& layers, GlyphAtlas& atlas, std::vector<UiVertex>& vertices);
+    // Makes and touches room for this many vertices in `vertices` and in its own second array,
+    // so that the frame a panel opens in does not fault in fresh pages for them (each is ~4 us).
+    void MakeRoom(size_t count, std::vector<UiVertex>& vertices);
     // Rasterizes the glyphs the layers' texts need, layer by layer, drawing nothing, and stops
     // once more than half of the atlas holds glyphs: the rest stays for what frames show (texts
     // that change, sizes a zoom passes through), so warming does not make the atlas start over.

@@ -97,6 +97,13 @@ void ModelBatcher::Gather(const std::vector<ModelRenderer*>& renderers, uint64_t
         Item& item = *order_[i];
         const bool fresh = item.seen == 0;
         item.seen = frame_;
+        if (!fresh && now_[i].stands && now_[i].sameModel && now_[i].tint == item.tint) {
+            // Merged and nothing about it changed, as for most of a scene in most frames: all that
+            // is left to do is its shadow, where the branches below would end up too.
+            ++counts_.merged;
+            AddShadow(*item.model, item.world, frustum, list);
+            continue;
+        }
 
         const Model* model = item.model;
         if (fresh || !now_[i].sameModel) {
@@ -142,14 +149,7 @@ void ModelBatcher::Gather(const std::vector<ModelRenderer*>& renderers, uint64_t
                 EmitInstances(item, list);
             }
         }
-        if (model->shadowRadius > 0.0f) {
-            // Just above the floor under the object, so it never fights the floor's depth.
-            const float side = model->shadowRadius * 2.0f;
-            const glm::vec2 center(world[3].x, world[3].z);
-            if (frustum.SeesSphere(glm::vec3(center.x, 0.02f, center.y), side * 0.7072f)) {
-                list.shadows.push_back({center, side, 0.0f});
-            }
-        }
+        AddShadow(*model, world, frustum, list);
     }
     if (listChanged) {
         Sweep();
@@ -349,6 +349,14 @@ void ModelBatcher::WriteVertices(Item& item, SceneryVertex* out) const {
         item.lo = glm::min(item.lo, v->position);
         item.hi = glm::max(item.hi, v->position);
     }
+}
+
+void ModelBatcher::AddShadow(const Model& model, const glm::mat4& world, const Frustum& frustum, DrawList& list) {
+    if (!(model.shadowRadius > 0.0f)) return;
+    // Just above the floor under the object, so it never fights the floor's depth.
+    const float side = model.shadowRadius * 2.0f;
+    const glm::vec2 center(world[3].x, world[3].z);
+    if (frustum.SeesSphere(glm::vec3(center.x, 0.02f, center.y), side * 0.7072f)) list.shadows.push_back({center, side, 0.0f});
 }
 
 void ModelBatcher::EmitInstances(const Item& item, DrawList& list) const {

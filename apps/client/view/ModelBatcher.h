@@ -83,6 +83,7 @@ private:
     // Writes the item's model in world space, in its colours, and its bounds.
     void WriteVertices(Item& item, SceneryVertex* out) const;
     void EmitInstances(const Item& item, DrawList& list) const;
+    static void AddShadow(const Model& model, const glm::mat4& world, const Frustum& frustum, DrawList& list);
 
     const ModelLibrary& models_;
     std::array<std::vector<Vertex>, kShapeCount> shapes_;  // the unit shapes, as the renderer draws them
