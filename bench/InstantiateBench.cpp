@@ -2,33 +2,20 @@
 // stand's pool of 100 made in one frame, as a stand does when it comes on, in the first restaurant.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
 #include <vector>
 
-#include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/counting/AllocationCount.h"
-#include "engine/navigation/recast/RecastNavSurface.h"
-#include "engine/prefs/PrefsStore.h"
-#include "game/GameTypes.h"
+#include "tests/support/ShippedRuntime.h"
 
 namespace fizz {
 namespace {
 
 struct CustomerCopies {
-    CustomerCopies() {
-        RuntimeOptions options;
-        options.navigation = &CreateRecastNavSurface;
-        options.contentRoot = FIZZ_SOURCE_DIR "/content";
-        options.registerTypes = RegisterGameTypes;
-        options.prefs = std::make_shared<MemoryPrefsStore>();
-        options.clock = std::make_shared<ManualClock>();
-        options.seed = 1;
-        rt = std::make_unique<Runtime>(options);
-        std::ifstream file(FIZZ_SOURCE_DIR "/content/scenes/restaurant1.json");
-        nlohmann::json scene = nlohmann::json::parse(file, nullptr, false);
-        if (rt->LoadGameConfig() && !scene.is_discarded() && rt->LoadSceneFromJson(scene, "restaurant1", nullptr, 1)) {
+    CustomerCopies() : rt(test::ShippedRuntime()) {
+        nlohmann::json scene = test::FirstRestaurantScene();
+        if (rt && !scene.is_discarded() && rt->LoadSceneFromJson(scene, "restaurant1", nullptr, 1)) {
             rt->Frame(1.0f / 60.0f);
             customer = rt->activeScene()->FindTemplate("customer");
         }

@@ -3,20 +3,16 @@
 // such a frame and the cost of unloading the scene.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 
-#include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/counting/AllocationCount.h"
+#include "tests/support/ShippedRuntime.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavPathCache.h"
-#include "engine/navigation/recast/RecastNavSurface.h"
-#include "engine/prefs/PrefsStore.h"
 #include "engine/widgets/Widgets.h"
-#include "game/GameTypes.h"
 #include "game/progression/UIUnlocker.h"
 #include "game/progression/UnlockerHandler.h"
 
@@ -115,18 +111,9 @@ bool PressOpen(Runtime& rt) {
 }
 
 struct Restaurant {
-    explicit Restaurant(int rooms) {
-        RuntimeOptions options;
-        options.navigation = &CreateRecastNavSurface;
-        options.contentRoot = FIZZ_SOURCE_DIR "/content";
-        options.registerTypes = RegisterGameTypes;
-        options.prefs = std::make_shared<MemoryPrefsStore>();
-        options.clock = std::make_shared<ManualClock>();
-        options.seed = 1;
-        rt = std::make_unique<Runtime>(options);
-        std::ifstream file(FIZZ_SOURCE_DIR "/content/scenes/restaurant1.json");
-        json scene = json::parse(file, nullptr, false);
-        loaded = rt->LoadGameConfig() && !scene.is_discarded() &&
+    explicit Restaurant(int rooms) : rt(test::ShippedRuntime()) {
+        json scene = test::FirstRestaurantScene();
+        loaded = rt && !scene.is_discarded() &&
                  rt->LoadSceneFromJson(RestaurantWithRooms(scene, rooms), "restaurant1-rooms", nullptr, 1);
         // The restaurant starts closed: a frame for the panel to show, then "Open".
         if (loaded) rt->Frame(1.0f / 60.0f);

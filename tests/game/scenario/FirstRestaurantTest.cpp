@@ -29,6 +29,7 @@
 #include "game/simulation/RandomCustomerCaller.h"
 #include "game/simulation/WorkerAIManager.h"
 #include "tests/support/SceneFixture.h"
+#include "tests/support/ShippedRuntime.h"
 
 namespace fizz {
 namespace {
@@ -191,15 +192,8 @@ protected:
 };
 
 TEST_F(FirstRestaurantTest, TenMinutesOfPlayKeepEveryRuleAndServeEveryTableKind) {
-    RuntimeOptions options;
-    options.navigation = &CreateRecastNavSurface;
-    options.contentRoot = FIZZ_SOURCE_DIR "/content";
-    options.registerTypes = RegisterGameTypes;
-    options.prefs = std::make_shared<MemoryPrefsStore>();
-    options.clock = std::make_shared<ManualClock>();
-    options.seed = 1;
-    rt = std::make_unique<Runtime>(options);
-    ASSERT_TRUE(rt->LoadGameConfig());
+    rt = test::ShippedRuntime();
+    ASSERT_NE(rt, nullptr);
     rt->AddSceneLoadedListener([this](Scene& scene) { Watch(scene); });
     ASSERT_TRUE(rt->LoadScene(1));
     ASSERT_NE(wallet, nullptr);

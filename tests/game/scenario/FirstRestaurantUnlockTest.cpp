@@ -16,6 +16,7 @@
 #include "game/progression/UnlockerBaseClass.h"
 #include "game/progression/UnlockerHandler.h"
 #include "tests/support/SceneFixture.h"
+#include "tests/support/ShippedRuntime.h"
 
 namespace fizz {
 namespace {
@@ -26,15 +27,8 @@ class FirstRestaurantUnlockTest : public ::testing::Test {
 protected:
     void Start() {
         rt.reset();
-        RuntimeOptions options;
-        options.navigation = &CreateRecastNavSurface;
-        options.contentRoot = FIZZ_SOURCE_DIR "/content";
-        options.registerTypes = RegisterGameTypes;
-        options.prefs = prefs;
-        options.clock = std::make_shared<ManualClock>();
-        options.seed = 1;
-        rt = std::make_unique<Runtime>(options);
-        ASSERT_TRUE(rt->LoadGameConfig());
+        rt = test::ShippedRuntime(prefs);
+        ASSERT_NE(rt, nullptr);
         ASSERT_TRUE(rt->LoadScene(1));
         rt->Frame(test::kFrameStep);
     }
