@@ -265,14 +265,19 @@ void Lifecycle::RunPendingStarts() {
 void Lifecycle::RunFrameHooks() {
     // Behaviours first enabled during this pass wait for the next frame; one enabled again takes
     // its old place and runs if that place is still ahead.
+    // The cursor lives in a local between hooks; a hook sees it in frameCursor_, where an entry
+    // added ahead of it moves it on.
     const uint64_t limit = nextOrder_;
-    for (frameCursor_ = 0; frameCursor_ < frameOrder_.size(); ++frameCursor_) {
-        const FrameEntry& e = frameOrder_[frameCursor_];
+    frameCursor_ = 0;
+    for (size_t i = 0; i < frameOrder_.size(); ++i) {
+        const FrameEntry& e = frameOrder_[i];
         if (e.order >= limit) break;
         if (!e.runs) continue;
         Behaviour* b = e.behaviour;
-        b->Update();  // may add entries (the cursor follows its own) and so move the list
-        if (FrameEntry& ran = frameOrder_[frameCursor_]; !ran.gone && b->state_.noFrameHook) {
+        frameCursor_ = i;
+        b->Update();  // may add entries and so move the list
+        i = frameCursor_;
+        if (FrameEntry& ran = frameOrder_[i]; !ran.gone && b->state_.noFrameHook) {
             ran.runs = false;
             frameOrderDirty_ = true;
         }

@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/MatrixMath.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 
@@ -64,14 +65,17 @@ void Transform::MarkSubtreeDirty(uint64_t version) {
     turnDirty_ = true;
     inverseDirty_ = true;
     worldVersion_ = version;
+    if (childrenDirty_) return;
     for (Transform* c : children_) {
         if (!c->worldDirty_ || !c->turnDirty_) c->MarkSubtreeDirty(version);
     }
+    childrenDirty_ = true;
 }
 
 // The same products as RefreshWorld makes, so either way the values are the same.
 void Transform::RefreshTurn() const {
     if (parent_) {
+        parent_->childrenDirty_ = false;
         if (parent_->turnDirty_) parent_->RefreshTurn();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
@@ -85,11 +89,14 @@ void Transform::RefreshTurn() const {
 // The same products in the same order as building them up the chain each time, so the values
 // are exactly those.
 void Transform::RefreshWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+    // Walking agents rebuild theirs every frame (and every label or bubble over them reads it).
+    glm::mat4 local = ProductLikeGlm(ProductLikeGlm(glm::translate(glm::mat4(1.0f), localPosition_),
+                                                    glm::mat4_cast(localRotation_)),
+                                     glm::scale(glm::mat4(1.0f), localScale_));
     if (parent_) {
+        parent_->childrenDirty_ = false;
         if (parent_->worldDirty_) parent_->RefreshWorld();
-        world_ = parent_->world_ * local;
+        world_ = ProductLikeGlm(parent_->world_, local);
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
@@ -133,7 +140,8 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+    if (worldDirty_) RefreshWorld();
+    return glm::vec3(ApplyLikeGlm(world_, glm::vec4(local, 1.0f)));
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
@@ -141,7 +149,7 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
         worldInverse_ = glm::inverse(localToWorldMatrix());
         inverseDirty_ = false;
     }
-    return glm::vec3(worldInverse_ * glm::vec4(world, 1.0f));
+    return glm::vec3(ApplyLikeGlm(worldInverse_, glm::vec4(world, 1.0f)));
 }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }

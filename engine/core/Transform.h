@@ -110,6 +110,10 @@ private:
     // date, so it is never kept while the matrix is dirty. Agents under a room set their world
     // position every frame, and each set goes through the room's inverse.
     mutable bool inverseDirty_ = true;
+    // Every child is dirty (world and turn): marking this subtree dirty again need not visit them.
+    // A walking agent is marked every frame, and its children are read only now and then. Cleared
+    // when a child refreshes; a child added is dirty already.
+    mutable bool childrenDirty_ = false;
     uint64_t worldVersion_ = 0;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -1,6 +1,8 @@
 // The customer's creation, its body model on each activation, its frame and its state switches.
 #include "game/simulation/CustomerAIManager.h"
 
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "engine/core/Runtime.h"
@@ -57,8 +59,14 @@ void CustomerAIManager::Update() {
     GameObject* bubble = spriteParentObj.get();
     const Transform* holder = spritePosition.get();
     if (bubble && holder) {
-        bubble->transform().SetPosition(holder->position());
-        bubble->transform().SetRotation(kBubbleRotation);
+        Transform& turned = bubble->transform();
+        turned.SetPosition(holder->position());
+        const glm::quat now = turned.localRotation();
+        if (&turned != bubbleTurned_ || turned.parent() || std::memcmp(&now, &bubbleTurn_, sizeof now) != 0) {
+            turned.SetRotation(kBubbleRotation);
+            bubbleTurned_ = turned.parent() ? nullptr : &turned;
+            bubbleTurn_ = turned.localRotation();
+        }
     }
     const NavMeshAgent* a = agent.get();
     SetFlag(CustomerFlags::isRunning, a && glm::length(a->velocity()) >= kRunningSpeed);

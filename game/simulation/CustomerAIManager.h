@@ -75,6 +75,10 @@ private:
     // The state whose name the label was last given, and that label.
     const CustomerAIBaseClass* labelShows_ = nullptr;
     const Label* labelShown_ = nullptr;
+    // The bubble last turned to face the camera and the local rotation that gave it: while it is
+    // still a root holding exactly that, turning it again would write the same value.
+    const Transform* bubbleTurned_ = nullptr;
+    glm::quat bubbleTurn_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace fizz

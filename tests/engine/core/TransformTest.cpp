@@ -229,6 +229,37 @@ TEST_F(TransformTest, WorldValuesKeptFromAnEarlierReadFollowEveryLaterChangeAbov
     }
 }
 
+// A walking agent's parent moves every frame and most of its children are read only now and
+// then: a child whose matrix alone (or whose rotation alone) was read between moves follows them.
+TEST_F(TransformTest, AChildReadBetweenItsParentsMovesFollowsEachMove) {
+    GameObject& walker = Make("walker");
+    GameObject& child = Make("child", &walker.transform());
+    child.transform().SetLocalPosition({0, 2, 0});
+    Transform& w = walker.transform();
+    const Transform& c = child.transform();
+    struct Read {
+        const char* what;
+        std::function<void()> read;
+    };
+    const Read reads[] = {
+        {"nothing", [] {}},
+        {"the matrix", [&] { (void)c.localToWorldMatrix(); }},
+        {"the rotation", [&] { (void)c.rotation(); }},
+        {"the position", [&] { (void)c.position(); }},
+    };
+    float x = 0.0f;
+    for (const Read& between : reads) {
+        for (int move = 0; move < 3; ++move) {
+            w.SetLocalPosition({x += 1.0f, 0, 0});
+            w.SetLocalRotation(glm::angleAxis(x, glm::vec3(0, 1, 0)));
+            between.read();
+        }
+        const std::string what = std::string("read between moves: ") + between.what;
+        ExpectNear(glm::vec3(c.localToWorldMatrix()[3]), glm::vec3(FreshWorld(c)[3]), what);
+        ExpectSameRotation(c.rotation(), FreshRotation(c), what);
+    }
+}
+
 TEST_F(TransformTest, TheRootListKeepsItsOrderAsRootsLeaveAndJoinBetweenReads) {
     std::vector<GameObject*> made;
     for (int i = 0; i < 6; ++i) made.push_back(&Make("r" + std::to_string(i)));
