@@ -2,15 +2,20 @@
 // references that can tell when what they point at is gone.
 #include "engine/core/Object.h"
 
+#include <atomic>
+
 #include "engine/core/GameObject.h"
 
 namespace fizz {
 
 namespace {
-uint64_t nextInstanceId = 1;
-}
+// Shared by every runtime in the process: the balance report runs several at once, one a thread,
+// and each object's id must still be its own. Relaxed: an id orders nothing else.
+std::atomic<uint64_t> nextInstanceId{1};
+}  // namespace
 
-Object::Object() : token_(std::make_shared<LifeToken>()), instanceId_(nextInstanceId++) {}
+Object::Object()
+    : token_(std::make_shared<LifeToken>()), instanceId_(nextInstanceId.fetch_add(1, std::memory_order_relaxed)) {}
 
 Object::~Object() { token_->alive = false; }
 

@@ -1,6 +1,10 @@
-// Scene objects: own and inherited activity, finding behaviours on an object, its children and
+// Scene objects: ids of their own, own and inherited activity, finding behaviours on an object, its children and
 // the scene, and destruction deferred to the end of the frame.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/scenefile/TypeRegistry.h"
@@ -131,6 +135,24 @@ TEST_F(GameObjectTest, DestroyWaitsForTheEndOfTheFrameThenReferencesReadNull) {
     EXPECT_FALSE(loner);
     EXPECT_NE(rt->activeScene()->FindByFileId("loner"), nullptr);
     EXPECT_EQ(Get("loner").GetComponent<Part>(), nullptr);
+}
+
+// Runtimes on several threads (as the balance report runs them) still give every object an id of
+// its own.
+TEST(ObjectIdTest, ObjectsMadeOnSeveralThreadsAtOnceGetDistinctIds) {
+    constexpr int kThreads = 4, kEach = 20000;
+    std::vector<std::vector<uint64_t>> ids(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&ids, t] {
+            for (int i = 0; i < kEach; ++i) ids[static_cast<size_t>(t)].push_back(Object().InstanceId());
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    std::vector<uint64_t> all;
+    for (const auto& list : ids) all.insert(all.end(), list.begin(), list.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "two objects share an id";
 }
 
 }  // namespace
