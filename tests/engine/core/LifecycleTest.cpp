@@ -204,7 +204,6 @@ TEST(Lifecycle, TheFrameVisitsOnlyEnabledBehavioursWithAFrameHook) {
     EXPECT_EQ(rt.lifecycle().FrameOrderSize(), 3u);
 }
 
-
 // What a hook changes for behaviours later in the same frame's visits: each change counts at once.
 TEST(Lifecycle, AChangeInAFrameHookHoldsForTheVisitsStillAhead) {
     std::vector<std::string> log;
