@@ -45,6 +45,9 @@ Button* ButtonBoundTo(const GameObject& root, const Object* target) {
 }  // namespace
 
 void ShopMoves::Frame(Runtime& runtime) {
+    // Looked up in the first frame of a scene, not at the bot's first step in it: that step is
+    // the restaurant's opening press, whose frame is already the costliest of the scene.
+    if (boostsOfScene_ != runtime.scenesSwappedIn() && runtime.activeScene()) FindBoosts(runtime);
     if (wait_ > 0) {
         --wait_;
         return;
@@ -55,13 +58,15 @@ void ShopMoves::Frame(Runtime& runtime) {
     BuyAffordableOffer(runtime);
 }
 
+void ShopMoves::FindBoosts(Runtime& runtime) {
+    boostsOfScene_ = runtime.scenesSwappedIn();
+    boosts_.clear();
+    for (TimedRWBaseClass* boost : runtime.activeScene()->FindObjectsOfType<TimedRWBaseClass>(true))
+        boosts_.emplace_back(boost);
+}
+
 bool ShopMoves::TakeFreeBoosts(Runtime& runtime) {
-    if (boostsOfScene_ != runtime.scenesSwappedIn()) {
-        boostsOfScene_ = runtime.scenesSwappedIn();
-        boosts_.clear();
-        for (TimedRWBaseClass* boost : runtime.activeScene()->FindObjectsOfType<TimedRWBaseClass>(true))
-            boosts_.emplace_back(boost);
-    }
+    if (boostsOfScene_ != runtime.scenesSwappedIn()) FindBoosts(runtime);
     for (const Ref<TimedRWBaseClass>& ref : boosts_) {
         TimedRWBaseClass* boost = ref.get();
         if (!boost || !boost->gameObject().activeInHierarchy()) continue;

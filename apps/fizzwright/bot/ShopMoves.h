@@ -36,6 +36,7 @@ public:
 private:
     bool BuyAffordableOffer(Runtime& runtime);
     bool TakeFreeBoosts(Runtime& runtime);
+    void FindBoosts(Runtime& runtime);
 
     Ref<UpgradeParent> opened_;  // the shop opened, its offer waiting for the press
     // The scene's boosts, active or not, in file order: they are scene objects, so they are
