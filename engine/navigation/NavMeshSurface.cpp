@@ -1,6 +1,6 @@
 // The scene object that carries the navigation build settings and the rebuild operation that the
 // game calls (once when its manager is created, and on every bake request), and the frame hook that
-// carries on a rebuild built over several frames.
+// carries on a rebuild built over several frames and builds ahead for what is expected to come.
 #include "engine/navigation/NavMeshSurface.h"
 
 #include "engine/core/Scene.h"
@@ -37,6 +37,7 @@ void NavMeshSurface::Start() {
 void NavMeshSurface::Update() {
     SceneNavigation& nav = Navigation();
     if (nav.building()) nav.Sync();
+    nav.BuildAhead();
 }
 
 }  // namespace fizz

@@ -91,6 +91,19 @@ public:
         (void)error;
         return NavBuildProgress::Done;
     }
+    // Builds ahead the tiles that a build from `input` would rebuild, each to be taken as it is
+    // by a later build that comes with exactly the same boxes over that tile; a build with other
+    // boxes there builds the tile as ever. Nothing of the surface changes. The
+    // tiles are built in later calls to AnticipateSome, each taking one of `tiles` (a tile
+    // already built ahead from the same boxes takes none); false when none is left. A backend
+    // that cannot build ahead does nothing.
+    virtual void Anticipate(const NavBuildInput& input) { (void)input; }
+    virtual bool AnticipateSome(int& tiles) {
+        (void)tiles;
+        return false;
+    }
+    // How many tiles the builds so far took built ahead (benchmarks and tests read it).
+    virtual int TilesTakenAhead() const { return 0; }
     virtual bool IsBuilt() const = 0;
     // What the last successful Build changed (everywhere before the first one).
     virtual const NavChange& LastChange() const = 0;

@@ -117,6 +117,74 @@ bool SceneNavigation::Finish(NavBuildProgress progress, const std::string& error
     return true;
 }
 
+void SceneNavigation::Anticipate(GameObject& root) {
+    if (!surface_ || root.activeInHierarchy()) return;
+    for (const Ref<GameObject>& r : expected_)
+        if (r.get() == &root) return;
+    expected_.emplace_back(&root);
+}
+
+namespace {
+
+// The markers under `o` that count once `o` is turned on: enabled ones on objects switched on
+// themselves, down from it.
+void CollectMarkersToCome(GameObject& o, std::vector<NavMeshMarker*>& out) {
+    for (const auto& b : o.behaviours()) {
+        if (auto* m = dynamic_cast<NavMeshMarker*>(b.get()); m && m->IsAlive() && m->enabled()) out.push_back(m);
+    }
+    for (Transform* c : o.transform().children())
+        if (c->gameObject().activeSelf()) CollectMarkersToCome(c->gameObject(), out);
+}
+
+}  // namespace
+
+bool SceneNavigation::PredictWith(GameObject& root) {
+    const Transform* parent = root.transform().parent();
+    if (root.IsDestroying() || (parent && !parent->gameObject().activeInHierarchy())) return false;
+    aheadMarkers_.clear();
+    CollectMarkersToCome(root, aheadMarkers_);
+    if (aheadMarkers_.empty()) return false;
+    // What Build would read once they are enabled: the counted markers on the list, and these.
+    aheadInput_.walkable.clear();
+    aheadInput_.obstacles.clear();
+    aheadInput_.settings = settings;
+    for (NavMeshMarker* m : listed_)
+        if (m->Counts()) (m->walkable_ ? aheadInput_.walkable : aheadInput_.obstacles).push_back(m->WorldBox());
+    for (NavMeshMarker* m : aheadMarkers_)
+        (m->walkable_ ? aheadInput_.walkable : aheadInput_.obstacles).push_back(m->WorldBox());
+    return true;
+}
+
+void SceneNavigation::BuildAhead() {
+    if (expected_.empty() || !surface_ || dirty_ || building_ || !HasSurface()) return;
+    const int64_t frame = scene_->runtime().time().frameCount;
+    // Once a frame, and never in a frame that builds tiles of its own.
+    if (aheadFrame_ == frame || tilesFrame_ == frame) return;
+    aheadFrame_ = frame;
+    if (aheadVersion_ != version_) {
+        aheadVersion_ = version_;
+        expectedNext_ = 0;
+        anticipating_ = false;
+        // Those turned on since, or gone, are expected no more.
+        expected_.erase(std::remove_if(expected_.begin(), expected_.end(),
+                                       [](const Ref<GameObject>& r) {
+                                           const GameObject* g = r.get();
+                                           return !g || g->activeInHierarchy();
+                                       }),
+                        expected_.end());
+    }
+    int tiles = kTilesAheadPerFrame;
+    while (tiles > 0) {
+        if (anticipating_ && surface_->AnticipateSome(tiles)) continue;
+        anticipating_ = false;
+        if (expectedNext_ >= expected_.size()) return;
+        GameObject* root = expected_[expectedNext_++].get();
+        if (!root || root->activeInHierarchy() || !PredictWith(*root)) continue;
+        surface_->Anticipate(aheadInput_);
+        anticipating_ = true;
+    }
+}
+
 namespace {
 
 // Whether the segment a-b, seen from above, passes over `rect` (grown by a hair, so that a walk

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavSurface.h"
 
@@ -44,6 +46,19 @@ public:
     static constexpr int kTilesPerFrame = 4;
     // Tiles of a change are still being built (the surface is the one before it).
     bool building() const { return building_; }
+
+    // An inactive object that is expected to be turned on soon (what an offered unlocker opens):
+    // the tiles its markers would change are built ahead, kTilesAheadPerFrame a frame in frames
+    // with no build of their own, so that the frame that turns it on takes them as they are
+    // instead of building them on top of everything else that frame does. The surface, and the
+    // frames in which it changes, stay exactly as they would be without: a tile built ahead is
+    // used only when the build comes with the very boxes it was built from.
+    void Anticipate(GameObject& root);
+    static constexpr int kTilesAheadPerFrame = 2;
+    // The frame's share of building ahead (the surface's frame hook calls it).
+    void BuildAhead();
+
+    int tilesTakenAhead() const { return surface_ ? surface_->TilesTakenAhead() : 0; }
 
     bool HasSurface() const { return surface_ && surface_->IsBuilt(); }
     // Goes up with every successful build: paths found before may be stale.
@@ -91,6 +106,18 @@ private:
     int buildAttempts_ = 0;
     bool dirty_ = false;
     bool building_ = false;
+    // Objects expected to be turned on, in the order they were told; each anticipated in turn,
+    // and all of them again after every build (the boxes they are anticipated against changed).
+    std::vector<Ref<GameObject>> expected_;
+    size_t expectedNext_ = 0;
+    bool anticipating_ = false;  // the surface still has tiles of one to build ahead
+    int aheadVersion_ = -1;      // the surface version they were anticipated against
+    int64_t aheadFrame_ = -1;
+    NavBuildInput aheadInput_;
+    std::vector<NavMeshMarker*> aheadMarkers_;
+    // The input with `root`'s markers as they would count once it is turned on; false when it
+    // would bring none.
+    bool PredictWith(GameObject& root);
     int64_t tilesFrame_ = -1;  // the frame tilesBuilt_ counts in
     int tilesBuilt_ = 0;
     bool warnedNoBackend_ = false;

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/navigation/SceneNavigation.h"
 #include "engine/scenefile/TypeRegistry.h"
 #include "game/core/SceneKeys.h"
 #include "game/progression/UnlockerHandler.h"
@@ -35,6 +36,13 @@ void UnlockHandlersBaseClass::TakeStep(Act act) {
     // Counted also when the list is used up.
     if (index < kMaxSteps) ++index;
     runtime().prefs().SetInt(SceneKey(PrefKey()), index);
+    ExpectNext();
+}
+
+void UnlockHandlersBaseClass::ExpectNext() {
+    if (index < 0 || index >= static_cast<int>(indexesOfUnlockers.size())) return;
+    GameObject* next = indexesOfUnlockers[static_cast<size_t>(index)].get();
+    if (SceneNavigation* nav = next ? scene().FindService<SceneNavigation>() : nullptr) nav->Anticipate(*next);
 }
 
 void UnlockHandlersBaseClass::UnlockNextObj() {
@@ -53,6 +61,7 @@ void UnlockHandlersBaseClass::Load() {
     index = ReadCounter();
     for (int i = 0; i < index && i < static_cast<int>(indexesOfUnlockers.size()); ++i)
         if (GameObject* o = indexesOfUnlockers[static_cast<size_t>(i)].get()) o->SetActive(true);
+    ExpectNext();
 }
 
 void UnlockHandlersBaseClass::OnEnable() {

@@ -50,6 +50,8 @@ protected:
 private:
     template <class Act>
     void TakeStep(Act act);
+    // The object of the next step is expected to come: the navigation builds ahead for it.
+    void ExpectNext();
 
     Subscriptions subscriptions_;  // while enabled: a disabled sequence misses the events
 };

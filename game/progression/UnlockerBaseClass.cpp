@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/navigation/SceneNavigation.h"
 #include "engine/scenefile/TypeRegistry.h"
 #include "game/core/PlayStats.h"
 #include "game/progression/UnlockerHandler.h"
@@ -69,6 +70,13 @@ void UnlockerBaseClass::Load() {
     for (const Ref<GameObject>& o : toUnlock)
         if (GameObject* g = o.get()) g->SetActive(true);
     gameObject().SetActive(false);
+}
+
+void UnlockerBaseClass::ExpectUnlock() {
+    SceneNavigation* nav = scene().FindService<SceneNavigation>();
+    if (!nav) return;
+    for (const Ref<GameObject>& o : toUnlock)
+        if (GameObject* g = o.get()) nav->Anticipate(*g);
 }
 
 void UnlockerBaseClass::Register(TypeRegistry& registry) {

@@ -35,6 +35,8 @@ public:
     virtual void UnlockUnlocker();
     // The unlocked look at scene start, without sound, effect or money.
     void Load();
+    // Offered: what it opens is expected to come, and the navigation builds ahead for it.
+    void ExpectUnlock();
 
     // The saved state under `key`, 0 when absent. A value other than -1, 0 and 1 is damaged: it
     // reads as offered (the marker is shown and must be bought again, nothing opens by itself, and

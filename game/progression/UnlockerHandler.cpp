@@ -43,6 +43,7 @@ void UnlockerHandler::GetUnlocker(GameObject* obj) {
     if (UnlockerBaseClass::ReadState(runtime(), key->second) == UnlockerBaseClass::kLocked) {
         obj->SetActive(true);
         runtime().prefs().SetInt(key->second, UnlockerBaseClass::kOffered);
+        if (auto* unlocker = obj->GetComponent<UnlockerBaseClass>()) unlocker->ExpectUnlock();
     } else {
         obj->SetActive(false);
     }
@@ -64,8 +65,10 @@ void UnlockerHandler::Start() {
     }
     // Loading one unlocker may have hidden an offered one among its objects; offered ones show.
     for (const Ref<UnlockerBaseClass>& ref : registered) {
-        if (UnlockerBaseClass* u = ref.get(); u && u->State() == UnlockerBaseClass::kOffered)
+        if (UnlockerBaseClass* u = ref.get(); u && u->State() == UnlockerBaseClass::kOffered) {
             u->gameObject().SetActive(true);
+            u->ExpectUnlock();
+        }
     }
 }
 

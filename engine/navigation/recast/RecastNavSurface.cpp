@@ -1,6 +1,7 @@
 // The Recast/Detour navigation backend: a tiled surface. Each tile voxelises the floor tops over
 // it (and a border around it), cuts the obstacles' footprints out and becomes one Detour tile; a
-// later build rebuilds only the tiles whose boxes changed. Answers path and nearest-point queries.
+// later build rebuilds only the tiles whose boxes changed, or takes those built ahead from the same
+// boxes. Answers path and nearest-point queries.
 #include "engine/navigation/recast/RecastNavSurface.h"
 
 #include <DetourNavMesh.h>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <utility>
@@ -199,6 +202,20 @@ struct TileFloors {
     bool level = false;
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf;
     std::vector<unsigned char> areas;  // restored before the obstacles are cut out
+    uint64_t stamp = 0;                // new for every floors kept, so that a tile built ahead knows them
+};
+
+// A tile built ahead (Anticipate): what it was built from, and the Detour data it came to.
+struct TileAhead {
+    TileKey key;
+    // Its floors: those kept (their stamp), or voxelised anew from the floor tops over it (0, the
+    // tops as FloorsOver lists them, and what they came to).
+    uint64_t floorsStamp = 0;
+    std::vector<float> floorTops;
+    std::unique_ptr<TileFloors> floors;
+    std::vector<float> obstacles;     // those cut out of it, as ObstaclesOver lists them
+    std::vector<unsigned char> data;  // empty: nothing to walk on
+    int polys = 0;
 };
 
 // One tile as Recast built it, not yet in the mesh; null data for a tile with nothing to walk on.
@@ -218,6 +235,9 @@ public:
     bool Build(const NavBuildInput& input, std::string& error) override;
     NavBuildProgress BuildInSteps(const NavBuildInput& input, int tiles, std::string& error) override;
     NavBuildProgress Continue(int tiles, std::string& error) override;
+    void Anticipate(const NavBuildInput& input) override;
+    bool AnticipateSome(int& tiles) override;
+    int TilesTakenAhead() const override { return tilesTakenAhead_; }
     bool IsBuilt() const override { return mesh_ != nullptr; }
     const NavChange& LastChange() const override { return change_; }
     NavPathStatus FindPath(glm::vec3 from, glm::vec3 to,
@@ -234,6 +254,19 @@ private:
     NavBuildProgress Advance(size_t budget, std::string& error);
     void CancelStaged();
     bool BuildTile(TileKey key, const Prepared& boxes, bool floorsChanged, BuiltTile& out, std::string& error);
+    // Cuts the obstacles out of floors kept or just voxelised and makes the Detour tile.
+    bool BuildOnFloors(TileKey key, const Prepared& boxes, TileFloors& floors, BuiltTile& out,
+                       std::string& error);
+    // The obstacles a tile cuts out, in the order it cuts them: their shapes and heights.
+    void ObstaclesOver(TileKey key, const Prepared& boxes, std::vector<float>& out) const;
+    // The floor tops a tile voxelises, in the order it takes them.
+    void FloorsOver(TileKey key, const Prepared& boxes, std::vector<float>& out) const;
+    // The tile built ahead from exactly these floors and obstacles, or null.
+    TileAhead* FindAhead(TileKey key, uint64_t floorsStamp, const std::vector<float>& floorTops,
+                         const std::vector<float>& obstacles);
+    void KeepFloors(BuiltTile& tile);
+    // Hands a tile built ahead to the build (and forgets it).
+    bool TakeAhead(TileAhead& ahead, BuiltTile& out, std::string& error);
     bool VoxeliseFloors(TileKey key, const Prepared& boxes, std::unique_ptr<TileFloors>& out,
                         std::string& error) const;
     // The tiles whose square grown by `reach` a box's footprint (lo, hi) overlaps.
@@ -274,6 +307,19 @@ private:
         int polys = 0, tiles = 0;        // the mesh's totals once the built ones are swapped in
     };
     StagedBuild staged_;
+    // Tiles built ahead, oldest first, and the build they were anticipated from.
+    static constexpr size_t kTilesAheadKept = 32;
+    std::vector<TileAhead> ahead_;
+    struct Anticipation {
+        Prepared next;
+        std::vector<TileKey> keys;
+        std::vector<TileKey> floorKeys;
+        size_t cursor = 0;
+    };
+    Anticipation anticipation_;
+    uint64_t floorsStamps_ = 0;
+    int tilesTakenAhead_ = 0;
+    std::vector<float> obstaclesScratch_, floorsScratch_;
     // Which connected piece of the surface each polygon belongs to: a walk never leaves its piece.
     // Indexed by a tile's first entry (per tile index) plus the polygon's index in its tile.
     mutable std::vector<int> component_;
@@ -562,17 +608,22 @@ void RecastNavSurface::FreeTiles(std::vector<BuiltTile>& tiles) {
     tiles.clear();
 }
 
-void KeepFloors(std::map<TileKey, TileFloors>& kept, BuiltTile& tile) {
+void RecastNavSurface::KeepFloors(BuiltTile& tile) {
     if (!tile.newFloors) return;
-    if (tile.floors)
-        kept[tile.key] = std::move(*tile.floors);
-    else
-        kept.erase(tile.key);
+    if (tile.floors) {
+        TileFloors& kept = floors_[tile.key] = std::move(*tile.floors);
+        kept.stamp = ++floorsStamps_;
+    } else {
+        floors_.erase(tile.key);
+    }
 }
 
 bool RecastNavSurface::BuildEverything(Prepared next, const NavBuildSettings& s, std::string& error) {
     const NavBuildSettings previous = settings_;
     settings_ = s;  // the tile geometry below follows the new settings
+    // Tiles built ahead may have other settings.
+    ahead_.clear();
+    anticipation_ = Anticipation{};
     std::vector<TileKey> keys;
     for (const PreparedFloor& f : next.floors) TilesTouched(f.lo, f.hi, FloorReach(), keys);
     std::sort(keys.begin(), keys.end());
@@ -641,7 +692,7 @@ bool RecastNavSurface::BuildEverything(Prepared next, const NavBuildSettings& s,
         return fail();
     }
     floors_.clear();
-    for (BuiltTile& t : pending_) KeepFloors(floors_, t);
+    for (BuiltTile& t : pending_) KeepFloors(t);
     pending_.clear();
 
     mesh_ = std::move(mesh);
@@ -738,7 +789,7 @@ NavBuildProgress RecastNavSurface::Advance(size_t budget, std::string& error) {
         // Bounds only grow: a search box larger than the surface costs nothing.
         if (const dtMeshTile* tile = added ? mesh_->getTileByRef(added) : nullptr) GrowBounds(*tile);
         change_.areas.push_back(TileRect(t.key));
-        KeepFloors(floors_, t);
+        KeepFloors(t);
     }
     pending_.clear();
     totalPolys_ = polys;
@@ -825,10 +876,19 @@ bool RecastNavSurface::VoxeliseFloors(TileKey key, const Prepared& boxes, std::u
 
 bool RecastNavSurface::BuildTile(TileKey key, const Prepared& boxes, bool floorsChanged, BuiltTile& out,
                                  std::string& error) {
-    const NavBuildSettings& s = settings_;
     out.key = key;
     TileFloors* floors = nullptr;
     if (floorsChanged) {
+        if (!ahead_.empty()) {
+            FloorsOver(key, boxes, floorsScratch_);
+            ObstaclesOver(key, boxes, obstaclesScratch_);
+            TileAhead* ahead = floorsScratch_.empty() ? nullptr : FindAhead(key, 0, floorsScratch_, obstaclesScratch_);
+            if (ahead) {
+                out.newFloors = true;
+                out.floors = std::move(ahead->floors);
+                return TakeAhead(*ahead, out, error);
+            }
+        }
         out.newFloors = true;
         if (!VoxeliseFloors(key, boxes, out.floors, error)) return false;
         floors = out.floors.get();
@@ -836,7 +896,143 @@ bool RecastNavSurface::BuildTile(TileKey key, const Prepared& boxes, bool floors
         floors = &kept->second;
     }
     if (!floors) return true;  // no floor reaches this tile
+    if (!floorsChanged && !ahead_.empty()) {
+        ObstaclesOver(key, boxes, obstaclesScratch_);
+        floorsScratch_.clear();
+        if (TileAhead* ahead = FindAhead(key, floors->stamp, floorsScratch_, obstaclesScratch_))
+            return TakeAhead(*ahead, out, error);
+    }
+    return BuildOnFloors(key, boxes, *floors, out, error);
+}
 
+bool RecastNavSurface::TakeAhead(TileAhead& ahead, BuiltTile& out, std::string& error) {
+    bool ok = true;
+    if (!ahead.data.empty()) {
+        out.data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(ahead.data.size()), DT_ALLOC_PERM));
+        if (out.data) {
+            std::copy(ahead.data.begin(), ahead.data.end(), out.data);
+            out.size = static_cast<int>(ahead.data.size());
+            out.polys = ahead.polys;
+        } else {
+            error = "navigation build failed: out of memory";
+            ok = false;
+        }
+    }
+    ahead_.erase(ahead_.begin() + (&ahead - ahead_.data()));
+    if (ok) ++tilesTakenAhead_;
+    return ok;
+}
+
+void RecastNavSurface::FloorsOver(TileKey key, const Prepared& boxes, std::vector<float>& out) const {
+    out.clear();
+    const float reach = static_cast<float>(BorderCells(settings_)) * settings_.cellSize;
+    const NavRect rect = TileRect(key);
+    const glm::vec2 lo = rect.lo - glm::vec2(reach), hi = rect.hi + glm::vec2(reach);
+    for (const PreparedFloor& f : boxes.floors) {
+        if (f.lo.x > hi.x || f.hi.x < lo.x || f.lo.y > hi.y || f.hi.y < lo.y) continue;
+        out.insert(out.end(), f.triangles.begin(), f.triangles.end());
+        out.push_back(f.lowest);
+        out.push_back(f.highest);
+    }
+}
+
+void RecastNavSurface::ObstaclesOver(TileKey key, const Prepared& boxes, std::vector<float>& out) const {
+    out.clear();
+    const NavRect rect = TileRect(key);
+    const glm::vec2 lo = rect.lo - glm::vec2(ObstacleReach()), hi = rect.hi + glm::vec2(ObstacleReach());
+    for (const PreparedObstacle& o : boxes.obstacles) {
+        if (o.lo.x > hi.x || o.hi.x < lo.x || o.lo.y > hi.y || o.hi.y < lo.y) continue;
+        out.push_back(static_cast<float>(o.points));
+        out.insert(out.end(), o.shape.begin(), o.shape.begin() + 3 * o.points);
+        out.push_back(o.bottom);
+        out.push_back(o.top);
+    }
+}
+
+namespace {
+// Bit for bit: the same numbers make the same tile.
+bool BitForBitEqual(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+}  // namespace
+
+TileAhead* RecastNavSurface::FindAhead(TileKey key, uint64_t floorsStamp, const std::vector<float>& floorTops,
+                                       const std::vector<float>& obstacles) {
+    for (TileAhead& t : ahead_) {
+        if (t.key == key && t.floorsStamp == floorsStamp && BitForBitEqual(t.floorTops, floorTops) &&
+            BitForBitEqual(t.obstacles, obstacles))
+            return &t;
+    }
+    return nullptr;
+}
+
+void RecastNavSurface::Anticipate(const NavBuildInput& input) {
+    anticipation_ = Anticipation{};
+    if (!mesh_ || !SameSettings(input.settings, settings_)) return;
+    for (const NavBox& b : input.walkable)
+        if (!Finite(b)) return;
+    for (const NavBox& b : input.obstacles)
+        if (!Finite(b)) return;
+    Anticipation& a = anticipation_;
+    a.next = Prepare(input, built_);
+    // The tiles Stage would pick, in its order.
+    ForEachDifference(built_.floors, a.next.floors, [&](const PreparedFloor& f) { TilesTouched(f.lo, f.hi, FloorReach(), a.floorKeys); });
+    ForEachDifference(built_.obstacles, a.next.obstacles,
+                      [&](const PreparedObstacle& o) { TilesTouched(o.lo, o.hi, ObstacleReach(), a.keys); });
+    std::sort(a.floorKeys.begin(), a.floorKeys.end());
+    a.floorKeys.erase(std::unique(a.floorKeys.begin(), a.floorKeys.end()), a.floorKeys.end());
+    a.keys.insert(a.keys.end(), a.floorKeys.begin(), a.floorKeys.end());
+    std::sort(a.keys.begin(), a.keys.end());
+    a.keys.erase(std::unique(a.keys.begin(), a.keys.end()), a.keys.end());
+}
+
+bool RecastNavSurface::AnticipateSome(int& tiles) {
+    Anticipation& a = anticipation_;
+    while (tiles > 0 && a.cursor < a.keys.size()) {
+        const TileKey key = a.keys[a.cursor++];
+        const bool floorsChanged = std::binary_search(a.floorKeys.begin(), a.floorKeys.end(), key);
+        TileFloors* floors = nullptr;
+        if (floorsChanged) {
+            FloorsOver(key, a.next, floorsScratch_);
+            if (floorsScratch_.empty()) continue;  // cheap as it is: no floor reaches it
+        } else if (auto kept = floors_.find(key); kept != floors_.end()) {
+            floors = &kept->second;
+            floorsScratch_.clear();
+        } else {
+            continue;
+        }
+        ObstaclesOver(key, a.next, obstaclesScratch_);
+        if (FindAhead(key, floors ? floors->stamp : 0, floorsScratch_, obstaclesScratch_)) continue;
+        --tiles;
+        BuiltTile tile;
+        std::string error;
+        // A failure is left to the build itself to report.
+        if (floorsChanged) {
+            if (!VoxeliseFloors(key, a.next, tile.floors, error) || !tile.floors) continue;
+            floors = tile.floors.get();
+        }
+        if (!BuildOnFloors(key, a.next, *floors, tile, error)) continue;
+        if (ahead_.size() == kTilesAheadKept) ahead_.erase(ahead_.begin());
+        TileAhead& t = ahead_.emplace_back();
+        t.key = key;
+        if (floorsChanged) {
+            t.floorTops = floorsScratch_;
+            t.floors = std::move(tile.floors);
+        } else {
+            t.floorsStamp = floors->stamp;
+        }
+        t.obstacles = obstaclesScratch_;
+        if (tile.data) t.data.assign(tile.data, tile.data + tile.size);
+        t.polys = tile.polys;
+        dtFree(tile.data);
+    }
+    return a.cursor < a.keys.size();
+}
+
+bool RecastNavSurface::BuildOnFloors(TileKey key, const Prepared& boxes, TileFloors& floorsRef, BuiltTile& out,
+                                     std::string& error) {
+    const NavBuildSettings& s = settings_;
+    TileFloors* floors = &floorsRef;
     rcCompactHeightfield& chf = *floors->chf;
     const rcConfig& cfg = floors->cfg;
     std::copy(floors->areas.begin(), floors->areas.end(), chf.areas);

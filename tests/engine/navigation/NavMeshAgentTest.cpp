@@ -384,6 +384,45 @@ TEST_F(NavMeshAgentTest, RebuildFromTheEnabledMarkersTakesWhatAWalkOverTheSceneF
     }
 }
 
+// An object expected to be turned on has the tiles it would change built ahead, in frames with no
+// build of their own; when it comes, its build takes them. The surface changes in the same frames,
+// and the agent takes the same steps, as when nothing was expected.
+TEST_F(NavMeshAgentTest, AnExpectedRoomIsBuiltAheadAndChangesNothingButTheCost) {
+    struct Step {
+        int version;
+        glm::vec3 position;
+        bool operator==(const Step& o) const { return version == o.version && position == o.position; }
+    };
+    std::vector<Step> walked[2];
+    for (const bool expected : {false, true}) {
+        SCOPED_TRACE(expected ? "expected" : "not expected");
+        json room = Object("room", {0, 0, 0}, json::array(), false);
+        // Its switched-off child does not come with it: were it counted, no tile would be taken.
+        room["children"] = json::array({Obstacle("room-table", {0, 0, 0}, {6, 0.8f, 2}),
+                                        Obstacle("room-crate", {5, 0, 3}, {2, 0.8f, 2}, false)});
+        Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), std::move(room), Agent("a", kStart)});
+        NavMeshAgent& agent = AgentOf("a");
+        agent.SetDestination(kTarget);
+        if (expected) Nav().Anticipate(Find("room"));
+        const int version = Nav().version();
+        for (int i = 0; i < 8; ++i) {
+            rt->Frame(test::kFrameStep);
+            EXPECT_EQ(Nav().version(), version);
+            EXPECT_FALSE(Nav().building());
+        }
+        Find("room").SetActive(true);
+        for (int frame = 0; frame < 600 && agent.hasPath(); ++frame) {
+            rt->Frame(test::kFrameStep);
+            walked[expected].push_back({Nav().version(), PositionOf("a")});
+        }
+        ASSERT_EQ(Nav().version(), version + 1);
+        EXPECT_EQ(PositionOf("a"), kTarget);
+        ASSERT_FALSE(Nav().lastChange().everywhere);
+        EXPECT_EQ(Nav().tilesTakenAhead(), expected ? static_cast<int>(Nav().lastChange().areas.size()) : 0);
+    }
+    EXPECT_TRUE(walked[0] == walked[1]);
+}
+
 TEST_F(NavMeshAgentTest, DestinationOffTheSurfaceWalksToTheNearestReachablePoint) {
     Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), Obstacle("table", {0, 0, 0}, {4, 0.8f, 2}),
           Agent("a", {-6, 0, 0}), Agent("seated", {0, 0, 0.7f})});

@@ -332,6 +332,67 @@ TEST_F(RecastNavSurfaceTest, WhatABuildChangedIsEverywhereOnlyForFirstOrNewSetti
     EXPECT_TRUE(surface->LastChange().areas.empty()) << "back to what it holds";
 }
 
+// Tiles built ahead for a change that is expected are taken only by a build with the very boxes
+// they were built from; any other build builds its tiles itself, and every build gives what a
+// fresh one gives.
+TEST_F(RecastNavSurfaceTest, TilesBuiltAheadAreTakenOnlyByABuildOfTheSameBoxes) {
+    const NavBuildInput before{{Floor({0, 0, 0}, {30, 30})}, {NavBox::Yawed({-8, 0.4f, 0}, {3, 0.8f, 2}, 0)}, {}};
+    const auto with = [&](std::function<void(NavBuildInput&)> change) {
+        NavBuildInput in = before;
+        change(in);
+        return in;
+    };
+    const NavBuildInput table = with([](NavBuildInput& in) { in.obstacles.push_back(NavBox::Yawed({0, 0.4f, 2}, {4, 0.8f, 1}, 0)); });
+    const NavBuildInput room = with([](NavBuildInput& in) { in.walkable.push_back(Floor({0, 0, 19}, {6, 8})); });
+    const NavBuildInput tableMoved = with([](NavBuildInput& in) { in.obstacles.push_back(NavBox::Yawed({0.5f, 0.4f, 2}, {4, 0.8f, 1}, 0)); });
+    const NavBuildInput slab = with([](NavBuildInput& in) { in.walkable.push_back(Floor({0, 0.2f, 2}, {9, 3})); });  // under all of the table's tiles
+    NavBuildInput slabAndTable = slab;
+    slabAndTable.obstacles.push_back(table.obstacles.back());
+    NavBuildInput tableOtherCells = table;
+    tableOtherCells.settings.cellSize = 0.12f;
+    struct Case {
+        const char* name;
+        const NavBuildInput* expected;
+        const NavBuildInput* between;  // built after building ahead, before the expected change comes
+        const NavBuildInput* comes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a table as expected", &table, nullptr, &table, true},
+        {"a room as expected", &room, nullptr, &room, true},
+        {"the table elsewhere", &table, nullptr, &tableMoved, false},
+        {"floors voxelised anew in between", &table, &slab, &slabAndTable, false},
+        {"other settings", &table, nullptr, &tableOtherCells, false},
+    };
+    const std::vector<std::pair<glm::vec3, glm::vec3>> walks = {
+        {{-12, 0, -12}, {12, 0, 12}}, {{0, 0, -10}, {0, 0, 20}}, {{-10, 0, 2}, {10, 0, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface = CreateRecastNavSurface();
+        BuildOrFail(before);
+        surface->Anticipate(*c.expected);
+        int rounds = 0;
+        for (int tiles = 100; surface->AnticipateSome(tiles); tiles = 100) ASSERT_LT(++rounds, 10);
+        EXPECT_EQ(surface->TilesTakenAhead(), 0);
+        if (c.between) BuildOrFail(*c.between);
+        std::string error;
+        ASSERT_NE(surface->BuildInSteps(*c.comes, 1000, error), NavBuildProgress::Failed) << error;
+        if (c.taken) {
+            ASSERT_FALSE(surface->LastChange().everywhere);
+            EXPECT_EQ(surface->TilesTakenAhead(), static_cast<int>(surface->LastChange().areas.size()));
+        } else {
+            EXPECT_EQ(surface->TilesTakenAhead(), 0);
+        }
+        std::unique_ptr<NavSurface> fresh = CreateRecastNavSurface();
+        ASSERT_TRUE(fresh->Build(*c.comes, error)) << error;
+        for (const auto& [from, to] : walks) {
+            std::vector<glm::vec3> freshCorners;
+            EXPECT_EQ(surface->FindPath(from, to, corners), fresh->FindPath(from, to, freshCorners));
+            EXPECT_EQ(corners, freshCorners);
+        }
+    }
+}
+
 TEST_F(RecastNavSurfaceTest, NothingBuiltAnswersNothing) {
     EXPECT_FALSE(surface->IsBuilt());
     EXPECT_EQ(surface->FindPath({0, 0, 0}, {1, 0, 1}, corners), NavPathStatus::None);

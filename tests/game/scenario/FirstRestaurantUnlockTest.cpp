@@ -9,6 +9,7 @@
 #include "apps/fizzwright/Autoplay.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
+#include "engine/navigation/SceneNavigation.h"
 #include "engine/navigation/recast/RecastNavSurface.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/GameTypes.h"
@@ -51,12 +52,22 @@ TEST_F(FirstRestaurantUnlockTest, TheBotOpensTheFirstTablesAndAWorkerAndARestart
     auto reached = [&] {
         return State("R1FriesTable1") == 1 && State("R1ColaTable1") == 1 && State("R1Worker2") == 1;
     };
+    // Every unlock's tiles come built ahead: what an offered unlocker or a sequence's next step
+    // opens is expected.
+    const SceneNavigation& nav = rt->activeScene()->Service<SceneNavigation>();
+    int version = nav.version(), rebuilt = 0;
     for (; frame < kBoundSeconds * 60 && !reached(); ++frame) {
         rt->Frame(test::kFrameStep);
-        player.Frame(*rt);
+        // A player's first tap comes a moment after the restaurant shows.
+        if (frame >= 30) player.Frame(*rt);
+        if (nav.version() == version) continue;
+        version = nav.version();
+        if (!nav.lastChange().everywhere) rebuilt += static_cast<int>(nav.lastChange().areas.size());
     }
     ASSERT_TRUE(reached()) << "after " << kBoundSeconds << " s the bot had not opened the first fries and cola "
                            << "tables and the second worker";
+    EXPECT_GT(rebuilt, 0);
+    EXPECT_EQ(nav.tilesTakenAhead(), rebuilt);
     EXPECT_EQ(State("R1OpenRestaurant"), 1);
     EXPECT_EQ(State("OpenHotelKeyP1"), 1);
     const std::map<std::string, int> before = States();
