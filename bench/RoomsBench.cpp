@@ -129,14 +129,52 @@ struct Restaurant {
     bool opened = false;
 };
 
-// One frame with state.range(0) rooms, after a minute of play so customers walk and eat.
+// Every arm plays the same stretch of game: a minute for customers to walk in and sit down, then
+// ten minutes measured, one iteration a frame. Left to its own timing the benchmark runs as many
+// frames as fit its time, so one room would play hours and sixteen rooms minutes of a game that
+// changes as it goes on, and the arms would not compare like with like.
+constexpr int kRoomsWarmFrames = 3600;
+constexpr int kRoomsMeasuredFrames = 36000;
+constexpr int kRoomsFramesPerSample = 60;
+
+// The agents of active objects (walking, or working at a station) in the frame just played.
+size_t ActiveAgents(Runtime& rt) { return rt.activeScene()->FindObjectsOfType<NavMeshAgent>().size(); }
+
+struct AgentCount {
+    double mean = 0.0;   // over the measured frames, once a second of play
+    size_t last = 0;     // after the last measured frame
+};
+
+// Counting the agents walks the whole scene, which would evict the measured frame's own lines;
+// so they are counted in a second restaurant playing the same frames (the game is deterministic:
+// the benchmark checks that it ends with as many agents as the measured one).
+AgentCount CountAgentsOverMeasuredFrames(int rooms) {
+    Restaurant r(rooms);
+    AgentCount count;
+    if (r.Problem()) return count;
+    for (int i = 0; i < kRoomsWarmFrames; ++i) r.rt->Frame(1.0f / 60.0f);
+    size_t sum = 0;
+    int samples = 0;
+    for (int i = 1; i <= kRoomsMeasuredFrames; ++i) {
+        r.rt->Frame(1.0f / 60.0f);
+        if (i % kRoomsFramesPerSample == 0) {
+            sum += ActiveAgents(*r.rt);
+            ++samples;
+        }
+    }
+    count.mean = samples ? static_cast<double>(sum) / samples : 0.0;
+    count.last = ActiveAgents(*r.rt);
+    return count;
+}
+
 void BM_RestaurantFrame(benchmark::State& state) {
-    Restaurant r(static_cast<int>(state.range(0)));
+    const int rooms = static_cast<int>(state.range(0));
+    Restaurant r(rooms);
     if (const char* problem = r.Problem()) {
         state.SkipWithError(problem);
         return;
     }
-    for (int i = 0; i < 3600; ++i) r.rt->Frame(1.0f / 60.0f);
+    for (int i = 0; i < kRoomsWarmFrames; ++i) r.rt->Frame(1.0f / 60.0f);
     const NavPathCache* walks = r.rt->activeScene()->FindService<NavPathCache>();
     const int64_t searchesBefore = walks ? walks->searches() : 0;
     const int64_t reusedBefore = walks ? walks->reused() : 0;
@@ -148,10 +186,22 @@ void BM_RestaurantFrame(benchmark::State& state) {
     state.counters["searches"] = static_cast<double>((walks ? walks->searches() : 0) - searchesBefore) / frames;
     state.counters["reused"] = static_cast<double>((walks ? walks->reused() : 0) - reusedBefore) / frames;
     state.counters["frame_order"] = static_cast<double>(r.rt->lifecycle().FrameOrderSize());
-    // Agents walking or working at the end: every room's stand, table and worker are open.
-    state.counters["agents"] = static_cast<double>(r.rt->activeScene()->FindObjectsOfType<NavMeshAgent>().size());
+    const size_t lastAgents = ActiveAgents(*r.rt);
+    const AgentCount agents = CountAgentsOverMeasuredFrames(rooms);
+    if (agents.last != lastAgents) {
+        state.SkipWithError("the agents' count run played a different game from the measured one");
+        return;
+    }
+    // Every room's stand, table and worker are open; passers-by come and go.
+    state.counters["agents"] = agents.mean;
+    state.counters["agents_per_room"] = agents.mean / rooms;
 }
-BENCHMARK(BM_RestaurantFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RestaurantFrame)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Iterations(kRoomsMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 // Unloading the scene (all its disabled and destroyed hooks, then the objects) with N rooms.
 void BM_RestaurantUnload(benchmark::State& state) {
