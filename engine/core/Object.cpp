@@ -17,7 +17,7 @@ std::atomic<uint64_t> nextInstanceId{1};
 Object::Object()
     : token_(std::make_shared<LifeToken>()), instanceId_(nextInstanceId.fetch_add(1, std::memory_order_relaxed)) {}
 
-Object::~Object() { token_->alive = false; }
+Object::~Object() { token_->End(); }
 
 const std::shared_ptr<LifeToken>& TokenOf(const Object* object) { return object->Token(); }
 const std::shared_ptr<LifeToken>& TokenOf(const Transform* transform) {

@@ -2,6 +2,7 @@
 // references that can tell when what they point at is gone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -9,7 +10,18 @@ namespace fizz {
 
 // Shared between an object and every reference to it; outlives the object.
 struct LifeToken {
-    bool alive = true;
+    bool alive = true;  // written only through End()
+
+    void End() {
+        if (!alive) return;
+        alive = false;
+        ended.fetch_add(1, std::memory_order_relaxed);
+    }
+    // Lives ended so far in the process, in every runtime. A reference that saw its target alive
+    // when this stood where it stands now knows the target is still alive without reading the
+    // token. Relaxed: an object and the references to it are used by one thread at a time, and
+    // whatever hands a runtime to another thread orders the count along with everything else.
+    static inline std::atomic<uint64_t> ended{0};
 };
 
 class Object {
@@ -25,7 +37,7 @@ public:
 
 protected:
     // Called when the runtime destroys the object for good: references read null from now on.
-    void MarkDead() { token_->alive = false; }
+    void MarkDead() { token_->End(); }
 
 private:
     std::shared_ptr<LifeToken> token_;
@@ -48,7 +60,10 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
-    T* get() const { return token_ && token_->alive ? ptr_ : nullptr; }
+    T* get() const {
+        if (seen_ == LifeToken::ended.load(std::memory_order_relaxed)) return ptr_;
+        return Recheck();
+    }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -56,8 +71,21 @@ public:
     bool operator==(const T* other) const { return get() == other; }
 
 private:
-    T* ptr_ = nullptr;
+    // The token sits on a line of its own, and a frame checks hundreds of references: one that
+    // found its target alive reads the token again only once some life has ended since. In a
+    // steady frame none does (pools deactivate their objects rather than destroy them), so the
+    // check reads the reference alone. Once the target is found gone the pointer is dropped.
+    T* Recheck() const {
+        const uint64_t now = LifeToken::ended.load(std::memory_order_relaxed);
+        if (!token_ || !token_->alive) ptr_ = nullptr;
+        seen_ = now;
+        return ptr_;
+    }
+
+    mutable T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> token_;
+    // The count of ended lives when the target was last seen alive; a new reference checks first.
+    mutable uint64_t seen_ = UINT64_MAX;
 };
 
 }  // namespace fizz

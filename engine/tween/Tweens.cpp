@@ -121,7 +121,7 @@ void Tween::Kill(bool complete) {
 
 Tweens::Tweens(Runtime& runtime) : runtime_(runtime), life_(std::make_shared<LifeToken>()) {}
 
-Tweens::~Tweens() { life_->alive = false; }
+Tweens::~Tweens() { life_->End(); }
 
 Tweens::Item* Tweens::Find(uint64_t id) const {
     auto it =

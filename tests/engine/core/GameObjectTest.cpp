@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -135,6 +136,63 @@ TEST_F(GameObjectTest, DestroyWaitsForTheEndOfTheFrameThenReferencesReadNull) {
     EXPECT_FALSE(loner);
     EXPECT_NE(rt->activeScene()->FindByFileId("loner"), nullptr);
     EXPECT_EQ(Get("loner").GetComponent<Part>(), nullptr);
+}
+
+// A reference that found its target alive remembers that until some life ends: every way an
+// object or behaviour can end must still reach the references that read it before.
+TEST_F(GameObjectTest, ReferencesReadBeforeAnEndReadNullAfterIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"object destroyed", [this] {
+             Get("mid").Destroy();
+             rt->Frame(1.0f / 60.0f);
+         }},
+        {"behaviour destroyed", [this] {
+             for (Part* p : Get("leaf").GetComponents<Part>()) p->Destroy();
+             Get("mid").Destroy();
+             rt->Frame(1.0f / 60.0f);
+         }},
+        {"scene replaced", [this] { ASSERT_TRUE(rt->LoadSceneFromJson({{"objects", nlohmann::json::array()}}, "empty")); }},
+        {"runtime shut down", [this] { rt->Shutdown(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Ref<GameObject> mid = &Get("mid");
+        Ref<Part> leafPart = Get("leaf").GetComponent<Part>();
+        Ref<Transform> leafTransform = &Get("leaf").transform();
+        Ref<Part> lonerPart = Get("loner").GetComponent<Part>();
+        // Read, and copied after the read, before the end.
+        ASSERT_TRUE(mid && leafPart && leafTransform);
+        const Ref<Part> copied = leafPart;
+        const Ref<Behaviour> widened = leafPart;
+        ASSERT_TRUE(copied && widened);
+        c.end();
+        EXPECT_FALSE(mid);
+        EXPECT_FALSE(leafPart);
+        EXPECT_FALSE(leafTransform);
+        EXPECT_FALSE(copied);
+        EXPECT_FALSE(widened);
+        EXPECT_EQ(mid.get(), nullptr);
+        EXPECT_EQ(leafPart, nullptr);
+        // An end elsewhere leaves a live target readable.
+        const GameObject* loner = rt->activeScene() ? rt->activeScene()->FindByFileId("loner") : nullptr;
+        if (loner) {
+            EXPECT_EQ(lonerPart.get(), loner->GetComponent<Part>());
+        }
+    }
+}
+
+// A plain object's reference, read while it lived, reads null once it is gone.
+TEST(RefTest, AReferenceReadWhileItsTargetLivedReadsNullOnceItIsGone) {
+    auto target = std::make_unique<Object>();
+    const Ref<Object> ref = target.get();
+    ASSERT_EQ(ref.get(), target.get());
+    target.reset();
+    EXPECT_EQ(ref.get(), nullptr);
 }
 
 // Runtimes on several threads (as the balance report runs them) still give every object an id of
