@@ -7,8 +7,7 @@
 
 namespace fizz {
 
-Runtime& Behaviour::runtime() const { return scene().runtime(); }
-const Time& Behaviour::time() const { return runtime().time(); }
+const Time& Behaviour::time() const { return runtime_->time(); }
 
 void Behaviour::Update() { state_.noFrameHook = true; }
 

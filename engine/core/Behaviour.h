@@ -21,7 +21,7 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const { return gameObject_->transform(); }
     Scene& scene() const { return gameObject_->scene(); }
-    Runtime& runtime() const;
+    Runtime& runtime() const { return *runtime_; }
     const Time& time() const;
 
     bool enabled() const { return enabledSelf_; }
@@ -70,9 +70,12 @@ private:
 
     friend class RoutineScheduler;
 
+    // The first line holds what a frame reads of every behaviour: the hook, the object, the
+    // runtime (for the time: the object's own line need not be read for it) and the flags.
     GameObject* gameObject_ = nullptr;
-    bool enabledSelf_ = true;
+    Runtime* runtime_ = nullptr;  // its object's scene's: an object changes scenes only within one runtime
     State state_;
+    bool enabledSelf_ = true;
     uint32_t routineCount_ = 0;  // started and not yet collected; written by the scheduler
 };
 

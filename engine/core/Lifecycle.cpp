@@ -138,6 +138,7 @@ void Lifecycle::MarkBehaviourDead(Behaviour& b) {
 void Lifecycle::Attach(GameObject& object, std::unique_ptr<Behaviour> behaviour) {
     Behaviour* b = behaviour.get();
     b->gameObject_ = &object;
+    b->runtime_ = &object.scene().runtime();
     object.behaviours_.push_back(std::move(behaviour));
     if (Live(object) && object.activeInHierarchy()) {
         Create(*b);

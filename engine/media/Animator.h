@@ -12,14 +12,18 @@
 namespace fizz {
 
 class Animator : public Behaviour {
+    // First, on the line after the behaviour's own: what the frame and a flag's setting read.
+    std::vector<std::pair<std::string, bool>> flags_;
+    float stateTime_ = 0.0f;
+
 public:
+    float speed = 1.0f;  // multiplies the state's time; 0 holds the pose
     std::string controller;    // the name of the animation set in content/, for the client
     std::string defaultState;  // the state it plays when first enabled
     // The flags and states the controller knows. When a list is given, a name not on it is refused
     // with a console line (a misspelt flag would otherwise fail silently); an empty list takes any.
     std::vector<std::string> parameters;
     std::vector<std::string> states;
-    float speed = 1.0f;  // multiplies the state's time; 0 holds the pose
 
     // Names are read in place: a worker setting "isRunning" every frame builds no string for it.
     void SetBool(std::string_view name, bool value);
@@ -40,9 +44,7 @@ protected:
 private:
     bool Known(const std::vector<std::string>& names, std::string_view name, const char* what) const;
 
-    std::vector<std::pair<std::string, bool>> flags_;
     std::string state_;
-    float stateTime_ = 0.0f;
 };
 
 }  // namespace fizz

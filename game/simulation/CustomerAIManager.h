@@ -25,23 +25,36 @@ class ProcessableBaseClass;
 class TypeRegistry;
 
 class CustomerAIManager : public Behaviour {
+    // First, together: what a customer's every frame reads of it (what its label and bubble
+    // were last given, its state, label, agent, animator, bubble, station and demand), a few
+    // lines in a row rather than one here and one there between its six states.
+    const CustomerAIBaseClass* labelShows_ = nullptr;  // the state whose name the label was last given
+    const Label* labelShown_ = nullptr;                // and that label
+    // The bubble last turned to face the camera and the local rotation that gave it: while it is
+    // still a root holding exactly that, turning it again would write the same value.
+    const Transform* bubbleTurned_ = nullptr;
+    glm::quat bubbleTurn_{1.0f, 0.0f, 0.0f, 0.0f};
+
 public:
+    CustomerAIBaseClass* currentState = nullptr;
+    Ref<Label> tm;  // shows the current state's class name
+    Ref<NavMeshAgent> agent;
+    ReadOnly<Ref<Animator>, CustomerAIManager> anim;  // of the body model that is active
+    Ref<GameObject> spriteParentObj;
+    Ref<Transform> spritePosition;
+    Ref<ProcessableBaseClass> currentProcessable;
+    DemandableType currentDemandableType = DemandableType::nullType;
+    ReadOnly<glm::vec3, CustomerAIManager> targetPos;  // where a passer-by walks to
+
     static void Register(TypeRegistry& registry);
 
     static constexpr const char* customerDataPrefKey = "CustomerUpgradePrefKey";
 
-    ReadOnly<glm::vec3, CustomerAIManager> targetPos;  // where a passer-by walks to
     Ref<GameObject> tray;
-    Ref<GameObject> carryObjRenderer;                 // the carried demand's object; nothing else reads it
-    ReadOnly<Ref<Animator>, CustomerAIManager> anim;  // of the body model that is active
-    DemandableType currentDemandableType = DemandableType::nullType;
-    Ref<Label> tm;          // shows the current state's class name
-    Ref<Label> demandText;  // nothing uses it
+    Ref<GameObject> carryObjRenderer;  // the carried demand's object; nothing else reads it
+    Ref<Label> demandText;             // nothing uses it
     Ref<CustomerCaller> currentCustomerManager;
-    Ref<NavMeshAgent> agent;
     CallbackList<> OnCatchedDestination;  // nothing raises it
-    Ref<ProcessableBaseClass> currentProcessable;
-    CustomerAIBaseClass* currentState = nullptr;
     CustomerAIGoingProcess goingProcessState;
     CustomerAIProcessing processingState;
     CustomerAILeaveProcessing leavesProcessing;
@@ -51,8 +64,6 @@ public:
     std::vector<Ref<CustomerModelController>> customerModels;
     Ref<Image> demandImage;  // its parent object is the bubble that is shown and hidden
     std::shared_ptr<CustomerUpgradeData> data;
-    Ref<GameObject> spriteParentObj;
-    Ref<Transform> spritePosition;
     Ref<Transform> customerModelTransform;  // nothing uses it
 
     void SwitchState(CustomerAIBaseClass& nextState);
@@ -72,13 +83,6 @@ protected:
 
 private:
     bool warnedNoModel_ = false;
-    // The state whose name the label was last given, and that label.
-    const CustomerAIBaseClass* labelShows_ = nullptr;
-    const Label* labelShown_ = nullptr;
-    // The bubble last turned to face the camera and the local rotation that gave it: while it is
-    // still a root holding exactly that, turning it again would write the same value.
-    const Transform* bubbleTurned_ = nullptr;
-    glm::quat bubbleTurn_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace fizz
