@@ -275,6 +275,10 @@ void Lifecycle::RunFrameHooks() {
         if (e.order >= limit) break;
         if (!e.runs) continue;
         Behaviour* b = e.behaviour;
+        // Each behaviour is on lines of its own, and with many rooms they no longer stay in the
+        // cache from one frame to the next: the next one's first line is asked for while this
+        // one runs. Only a hint (a gone entry's freed address included): it reads nothing.
+        if (i + 1 < frameOrder_.size()) __builtin_prefetch(frameOrder_[i + 1].behaviour);
         frameCursor_ = i;
         b->Update();  // may add entries and so move the list
         i = frameCursor_;
