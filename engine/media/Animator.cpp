@@ -36,6 +36,28 @@ void Animator::SetBool(std::string_view name, bool value) {
     flags_.emplace_back(std::string(name), value);
 }
 
+size_t Animator::FlagIndex(std::string_view name) const {
+    for (size_t i = 0; i < flags_.size(); ++i) {
+        if (flags_[i].first == name) return i;
+    }
+    return kNoFlag;
+}
+
+void AnimatorFlag::Set(Animator& animator, std::string_view name, bool value) {
+    if (animator_ != animator.InstanceId()) {
+        const size_t found = animator.FlagIndex(name);
+        // Not there yet: set by name (added, or refused with its console line) and looked up again
+        // next time.
+        if (found == Animator::kNoFlag) {
+            animator.SetBool(name, value);
+            return;
+        }
+        animator_ = animator.InstanceId();
+        index_ = found;
+    }
+    animator.SetBoolAt(index_, value);
+}
+
 bool Animator::GetBool(std::string_view name) const {
     for (const auto& f : flags_) {
         if (f.first == name) return f.second;

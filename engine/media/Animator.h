@@ -2,6 +2,8 @@
 // speed. The client picks the pose from the flags and the state; the game only sets them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +30,11 @@ public:
     // Names are read in place: a worker setting "isRunning" every frame builds no string for it.
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;  // false for a flag never set
+    // Where a flag is kept in flags(): known up front or set before; kNoFlag otherwise. A place
+    // never moves, since flags are only ever added.
+    static constexpr size_t kNoFlag = SIZE_MAX;
+    size_t FlagIndex(std::string_view name) const;
+    void SetBoolAt(size_t index, bool value) { flags_[index].second = value; }
     // Plays the state from its start.
     void Play(const std::string& state);
     const std::string& currentState() const { return state_; }
@@ -45,6 +52,17 @@ private:
     bool Known(const std::vector<std::string>& names, std::string_view name, const char* what) const;
 
     std::string state_;
+};
+
+// A flag a caller sets every frame (a walker's "isRunning"): found by name once on each animator
+// it is set on, and set in its place from then on, without comparing names.
+class AnimatorFlag {
+public:
+    void Set(Animator& animator, std::string_view name, bool value);
+
+private:
+    uint64_t animator_ = 0;  // the instance id of the animator `index_` was found on (ids start at 1)
+    size_t index_ = 0;
 };
 
 }  // namespace fizz

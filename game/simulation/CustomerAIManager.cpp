@@ -69,7 +69,8 @@ void CustomerAIManager::Update() {
         }
     }
     const NavMeshAgent* a = agent.get();
-    SetFlag(CustomerFlags::isRunning, a && glm::length(a->velocity()) >= kRunningSpeed);
+    if (Animator* body = anim.get().get())
+        running_.Set(*body, CustomerFlags::isRunning, a && glm::length(a->velocity()) >= kRunningSpeed);
 }
 
 void CustomerAIManager::SwitchState(CustomerAIBaseClass& nextState) {

@@ -34,6 +34,7 @@ class CustomerAIManager : public Behaviour {
     // still a root holding exactly that, turning it again would write the same value.
     const Transform* bubbleTurned_ = nullptr;
     glm::quat bubbleTurn_{1.0f, 0.0f, 0.0f, 0.0f};
+    AnimatorFlag running_;  // isRunning, set every frame
 
 public:
     CustomerAIBaseClass* currentState = nullptr;

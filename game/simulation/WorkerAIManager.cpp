@@ -34,7 +34,7 @@ void WorkerAIManager::Update() {
         }
         currentState->Update(*this);
     }
-    SetAnimationFlag("isRunning", glm::length(navAgent->velocity()) >= runningSpeed);
+    if (Animator* a = anim.get()) running_.Set(*a, "isRunning", glm::length(navAgent->velocity()) >= runningSpeed);
 }
 
 void WorkerAIManager::OnDestroy() {

@@ -53,6 +53,9 @@ protected:
     void Update() override;
     // A worker destroyed mid-job must not stay in the station's completion list.
     void OnDestroy() override;
+
+private:
+    AnimatorFlag running_;  // isRunning, set every frame
 };
 
 }  // namespace fizz

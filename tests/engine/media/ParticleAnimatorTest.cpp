@@ -2,6 +2,8 @@
 // flags, the state playing and its time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Runtime.h"
 #include "engine/media/Animator.h"
 #include "engine/media/ParticleEffect.h"
@@ -97,6 +99,46 @@ TEST(Animator, FlagsStatesAndSpeed) {
     free->Play("Money");
     EXPECT_TRUE(free->GetBool("isSitting"));
     EXPECT_EQ(free->currentState(), "Money");
+}
+
+// A flag set in its place lands where setting it by name would, on whichever animator it is given:
+// one knowing its flags in another order, one that takes any name (added on the first set), and
+// one that refuses it (reported at every set, as by name).
+TEST(Animator, AFlagSetInItsPlaceLandsWhereItsNameWould) {
+    Runtime rt;
+    auto capture = std::make_shared<CaptureSink>();
+    rt.console().AddSink(capture);
+    auto animator = [](const char* id, nlohmann::json parameters) {
+        nlohmann::json fields = nlohmann::json::object();
+        if (!parameters.is_null()) fields["parameters"] = std::move(parameters);
+        return nlohmann::json{{"id", id}, {"behaviours", {{{"type", "Animator"}, {"fields", fields}}}}};
+    };
+    ASSERT_TRUE(rt.LoadSceneFromJson({{"objects",
+                                       {animator("bodyA", {"isRunning", "isCarrying"}),
+                                        animator("bodyB", {"isCarrying", "isSitting", "isRunning"}),
+                                        animator("free", nullptr), animator("strict", {"isEating"})}}},
+                                     "anim"));
+    auto body = [&](const char* id) { return rt.activeScene()->FindByFileId(id)->GetComponent<Animator>(); };
+    AnimatorFlag running;
+    // Switching bodies and back, as a customer does on each visit.
+    for (const char* id : {"bodyA", "bodyB", "bodyA", "free", "free", "bodyB"}) {
+        SCOPED_TRACE(id);
+        Animator* a = body(id);
+        for (bool value : {true, false, true}) {
+            running.Set(*a, "isRunning", value);
+            EXPECT_EQ(a->GetBool("isRunning"), value);
+        }
+        EXPECT_FALSE(a->GetBool("isCarrying"));
+        EXPECT_FALSE(a->GetBool("isSitting"));
+    }
+    EXPECT_EQ(body("free")->flags().size(), 1u);
+
+    running.Set(*body("strict"), "isRunning", true);
+    running.Set(*body("strict"), "isRunning", true);
+    EXPECT_FALSE(body("strict")->GetBool("isRunning"));
+    EXPECT_EQ(std::count_if(capture->lines.begin(), capture->lines.end(),
+                            [](const std::string& l) { return l.find("no flag \"isRunning\"") != std::string::npos; }),
+              2);
 }
 
 }  // namespace
