@@ -45,9 +45,10 @@ Button* ButtonBoundTo(const GameObject& root, const Object* target) {
 }  // namespace
 
 void ShopMoves::Frame(Runtime& runtime) {
-    // Looked up in the first frame of a scene, not at the bot's first step in it: that step is
-    // the restaurant's opening press, whose frame is already the costliest of the scene.
-    if (boostsOfScene_ != runtime.scenesSwappedIn() && runtime.activeScene()) FindBoosts(runtime);
+    // Looked up a share of the scene a frame from its first frame on, not at the bot's first step
+    // in it: that step is the restaurant's opening press, whose frame is already the costliest of
+    // the scene, and a walk over the whole scene in one frame would make another.
+    if (runtime.activeScene()) FindBoosts(runtime, kObjectsPerFrame);
     if (wait_ > 0) {
         --wait_;
         return;
@@ -58,15 +59,30 @@ void ShopMoves::Frame(Runtime& runtime) {
     BuyAffordableOffer(runtime);
 }
 
-void ShopMoves::FindBoosts(Runtime& runtime) {
-    boostsOfScene_ = runtime.scenesSwappedIn();
-    boosts_.clear();
-    for (TimedRWBaseClass* boost : runtime.activeScene()->FindObjectsOfType<TimedRWBaseClass>(true))
-        boosts_.emplace_back(boost);
+void ShopMoves::FindBoosts(Runtime& runtime, size_t objects) {
+    if (boostsOfScene_ != runtime.scenesSwappedIn()) {
+        boostsOfScene_ = runtime.scenesSwappedIn();
+        boosts_.clear();
+        toVisit_.clear();
+        const std::vector<GameObject*>& roots = runtime.activeScene()->roots();
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) toVisit_.emplace_back(*it);
+    }
+    // Parents before children, in file order, inactive ones too: as FindObjectsOfType lists them.
+    for (; objects > 0 && !toVisit_.empty(); --objects) {
+        GameObject* o = toVisit_.back().get();
+        toVisit_.pop_back();
+        if (!o) continue;
+        for (const auto& b : o->behaviours()) {
+            if (auto* boost = dynamic_cast<TimedRWBaseClass*>(b.get()); boost && boost->IsAlive())
+                boosts_.emplace_back(boost);
+        }
+        const std::vector<Transform*>& children = o->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) toVisit_.emplace_back(&(*it)->gameObject());
+    }
 }
 
 bool ShopMoves::TakeFreeBoosts(Runtime& runtime) {
-    if (boostsOfScene_ != runtime.scenesSwappedIn()) FindBoosts(runtime);
+    FindBoosts(runtime, SIZE_MAX);  // the rest of the walk, if a step comes before its end
     for (const Ref<TimedRWBaseClass>& ref : boosts_) {
         TimedRWBaseClass* boost = ref.get();
         if (!boost || !boost->gameObject().activeInHierarchy()) continue;

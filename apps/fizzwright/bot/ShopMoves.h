@@ -3,6 +3,7 @@
 // these moves for the rich visitor's gift, an idle boost or an offer out of reach.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 namespace fizz {
 
+class GameObject;
 class Runtime;
 class UpgradeParent;
 class MonetizationManager;
@@ -36,12 +38,15 @@ public:
 private:
     bool BuyAffordableOffer(Runtime& runtime);
     bool TakeFreeBoosts(Runtime& runtime);
-    void FindBoosts(Runtime& runtime);
+    // Walks on over the scene for at most `objects` objects (a new scene starts the walk).
+    void FindBoosts(Runtime& runtime, size_t objects);
+    static constexpr size_t kObjectsPerFrame = 400;
 
     Ref<UpgradeParent> opened_;  // the shop opened, its offer waiting for the press
     // The scene's boosts, active or not, in file order: they are scene objects, so they are
     // looked up once a scene comes in instead of walking the whole scene at every step.
     std::vector<Ref<TimedRWBaseClass>> boosts_;
+    std::vector<Ref<GameObject>> toVisit_;  // the walk's objects still to look at, the next last
     uint64_t boostsOfScene_ = UINT64_MAX;  // Runtime::scenesSwappedIn when boosts_ was filled
     int wait_ = 0;
 };
