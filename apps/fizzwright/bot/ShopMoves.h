@@ -40,7 +40,7 @@ private:
     bool TakeFreeBoosts(Runtime& runtime);
     // Walks on over the scene for at most `objects` objects (a new scene starts the walk).
     void FindBoosts(Runtime& runtime, size_t objects);
-    static constexpr size_t kObjectsPerFrame = 400;
+    static constexpr size_t kObjectsPerFrame = 500;
 
     Ref<UpgradeParent> opened_;  // the shop opened, its offer waiting for the press
     // The scene's boosts, active or not, in file order: they are scene objects, so they are
