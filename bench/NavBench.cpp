@@ -216,7 +216,9 @@ json Restaurants(int copies) {
 // doorway (deactivates the obstacle that shuts it). The time is an unlock's whole cost; the
 // counters say over how many frames it came and what the costliest of them took (the frame
 // budget is about that one).
-void RunUnlocks(benchmark::State& state, bool room) {
+// `expected`: the unlocks only, each expected (as an offered unlocker's objects are) and given
+// the idle frames to build its tiles ahead, and undone, all untimed.
+void RunUnlocks(benchmark::State& state, bool room, bool expected = false) {
     Runtime rt{OnRecast()};
     RegisterNavigationTypes(rt.types());
     const bool loaded = rt.LoadSceneFromJson(Restaurants(static_cast<int>(state.range(0))), "nav-unlock-bench");
@@ -242,25 +244,49 @@ void RunUnlocks(benchmark::State& state, bool room) {
     bool on = false;
     int64_t frames = 0;
     std::chrono::steady_clock::duration worstFrames{};  // summed over the unlocks
-    for (auto _ : state) {
+    const auto walkOn = [&] {
+        for (size_t i = 0; i < agents.size(); ++i)
+            if (!agents[i]->hasPath()) agents[i]->SetDestination(agents[i]->destination() == back[i] ? street[i] : back[i]);
+    };
+    const auto toggle = [&] {
         on = !on;
         unlocked->SetActive(on);
         if (room) doorway->SetActive(!on);
+    };
+    for (auto _ : state) {
+        if (expected) {
+            state.PauseTiming();
+            if (on) {
+                toggle();
+                do {
+                    rt.Frame(1.0f / 60.0f);
+                    walkOn();
+                } while (nav.building());
+            }
+            nav.Anticipate(*unlocked);
+            for (int i = 0; i < 30; ++i) {
+                rt.Frame(1.0f / 60.0f);
+                walkOn();
+            }
+            state.ResumeTiming();
+        }
+        toggle();
         std::chrono::steady_clock::duration worst{};
         do {
             const auto before = std::chrono::steady_clock::now();
             rt.Frame(1.0f / 60.0f);
             worst = std::max(worst, std::chrono::steady_clock::now() - before);
             ++frames;
-            for (size_t i = 0; i < agents.size(); ++i)
-                if (!agents[i]->hasPath())
-                    agents[i]->SetDestination(agents[i]->destination() == back[i] ? street[i] : back[i]);
+            walkOn();
         } while (nav.building());
         worstFrames += worst;
     }
-    if (nav.version() - versionBefore != static_cast<int>(state.iterations()))
+    // Expected: every unlock but the first undone first.
+    const int builds = static_cast<int>(state.iterations()) * (expected ? 2 : 1) - (expected ? 1 : 0);
+    if (nav.version() - versionBefore != builds)
         state.SkipWithError("an unlock did not rebuild the surface");
     const double unlocks = static_cast<double>(state.iterations());
+    if (expected) state.counters["tiles_taken_ahead"] = static_cast<double>(nav.tilesTakenAhead()) / unlocks;
     state.counters["agents"] = static_cast<double>(agents.size());
     state.counters["frames"] = static_cast<double>(frames) / unlocks;
     state.counters["worst_frame_ms"] = std::chrono::duration<double, std::milli>(worstFrames).count() / unlocks;
@@ -270,6 +296,10 @@ void BM_NavUnlockTable(benchmark::State& state) { RunUnlocks(state, false); }
 void BM_NavUnlockRoom(benchmark::State& state) { RunUnlocks(state, true); }
 BENCHMARK(BM_NavUnlockTable)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavUnlockRoom)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+void BM_NavUnlockTableExpected(benchmark::State& state) { RunUnlocks(state, false, true); }
+void BM_NavUnlockRoomExpected(benchmark::State& state) { RunUnlocks(state, true, true); }
+BENCHMARK(BM_NavUnlockTableExpected)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavUnlockRoomExpected)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fizz
