@@ -78,6 +78,8 @@ void ShopMoves::FindBoosts(Runtime& runtime, size_t objects) {
         }
         const std::vector<Transform*>& children = o->transform().children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) toVisit_.emplace_back(&(*it)->gameObject());
+        // The shop too, in the frame the walk ends: a manager's first look-up walks the scene.
+        if (toVisit_.empty()) runtime.FindInstance<UpgradeParent>();
     }
 }
 
