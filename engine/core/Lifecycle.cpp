@@ -263,6 +263,14 @@ void Lifecycle::RunPendingStarts() {
                          pendingStarts_.begin() + static_cast<long>(std::min(count, pendingStarts_.size())));
 }
 
+namespace {
+// Asks for `lines` cache lines from `at` on.
+void PrefetchVisitLines(const void* at, int lines) {
+    const char* p = static_cast<const char*>(at);
+    for (int k = 0; k < lines; ++k) __builtin_prefetch(p + 64 * k);
+}
+}  // namespace
+
 void Lifecycle::RunFrameHooks() {
     // Behaviours first enabled during this pass wait for the next frame; one enabled again takes
     // its old place and runs if that place is still ahead.
@@ -276,9 +284,10 @@ void Lifecycle::RunFrameHooks() {
         if (!e.runs) continue;
         Behaviour* b = e.behaviour;
         // Each behaviour is on lines of its own, and with many rooms they no longer stay in the
-        // cache from one frame to the next: the next one's first line is asked for while this
-        // one runs. Only a hint (a gone entry's freed address included): it reads nothing.
-        if (i + 1 < frameOrder_.size()) __builtin_prefetch(frameOrder_[i + 1].behaviour);
+        // cache from one frame to the next: the next one's first two lines (its hook and what
+        // its hook reads first) are asked for while this one runs. Only a hint, a gone entry's
+        // freed address included: a prefetch reads nothing.
+        if (i + 1 < frameOrder_.size()) PrefetchVisitLines(frameOrder_[i + 1].behaviour, 2);
         frameCursor_ = i;
         b->Update();  // may add entries and so move the list
         i = frameCursor_;

@@ -176,9 +176,14 @@ void NavMeshAgent::Update() {
 }
 
 void NavMeshAgent::Advance(float dt) {
+    // Arrived first: a standing agent reads nothing of its pace.
+    if (arrived_) {
+        StandStill();
+        return;
+    }
     const float stopShort = std::max(0.0f, stoppingDistance);
     float left = remaining_ - stopShort;
-    if (arrived_ || left <= 0.0f) {
+    if (left <= 0.0f) {
         arrived_ = true;
         StandStill();
         return;

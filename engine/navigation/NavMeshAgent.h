@@ -15,6 +15,20 @@ class NavPathCache;
 class SceneNavigation;
 
 class NavMeshAgent final : public Behaviour {
+    // First, on one line after the behaviour's own: what every frame reads, a standing agent's
+    // whole frame included (whether it walks, the services it checks, whether its walk still
+    // holds, where it left its object, its pace).
+    bool hasDestination_ = false;
+    bool pathValid_ = false;
+    bool arrived_ = false;
+    int pathVersion_ = -1;  // the surface version the corners were found on
+    const Scene* servicesOf_ = nullptr;  // the scene the two below belong to
+    SceneNavigation* navigation_ = nullptr;
+    glm::vec3 lastPosition_{0.0f};  // where the agent left its object: any other place is a move from outside
+    float remaining_ = 0.0f;        // along the corners, from lastPosition_
+    float currentSpeed_ = 0.0f;
+    glm::vec3 velocity_{0.0f};
+
 public:
     float speed = 3.5f;             // units per second at full pace
     float acceleration = 8.0f;      // units per second squared, speeding up and braking alike
@@ -61,17 +75,9 @@ private:
     void StandStill();
 
     glm::vec3 destination_{0.0f};
-    bool hasDestination_ = false;
     std::vector<glm::vec3> corners_;
-    size_t next_ = 0;         // the corner walked towards
-    float remaining_ = 0.0f;  // along the corners, from lastPosition_
-    bool pathValid_ = false;
-    bool arrived_ = false;
-    int pathVersion_ = -1;  // the surface version the corners were found on
+    size_t next_ = 0;  // the corner walked towards
     NavPathStatus pathStatus_ = NavPathStatus::None;
-    glm::vec3 lastPosition_{0.0f};  // where the agent left its object: any other place is a move from outside
-    float currentSpeed_ = 0.0f;
-    glm::vec3 velocity_{0.0f};
     // The last turn FaceMotion worked out: what it started from and the rotation it made.
     struct Turn {
         bool valid = false;
@@ -81,9 +87,7 @@ private:
         glm::quat to{1.0f, 0.0f, 0.0f, 0.0f};
     };
     Turn turn_;
-    const Scene* servicesOf_ = nullptr;  // the scene the two below belong to
-    SceneNavigation* navigation_ = nullptr;
-    NavPathCache* walks_ = nullptr;
+    NavPathCache* walks_ = nullptr;  // of servicesOf_, with navigation_
 };
 
 }  // namespace fizz
