@@ -12,10 +12,44 @@ namespace {
 // Shared by every runtime in the process: the balance report runs several at once, one a thread,
 // and each object's id must still be its own. Relaxed: an id orders nothing else.
 std::atomic<uint64_t> nextInstanceId{1};
+
+// A token's counts and flag in one block from the objects' storage, beside the object it outlives.
+template <class T>
+struct LifeTokenAllocator {
+    using value_type = T;
+    std::size_t* measured = nullptr;  // set: only records the size a token takes
+    LifeTokenAllocator() = default;
+    explicit LifeTokenAllocator(std::size_t* measure) : measured(measure) {}
+    template <class U>
+    LifeTokenAllocator(const LifeTokenAllocator<U>& other) : measured(other.measured) {}
+    T* allocate(std::size_t n) {
+        if (measured) *measured = n * sizeof(T);
+        return static_cast<T*>(ObjectStorage::Allocate(n * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t n) noexcept { ObjectStorage::Free(block, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const LifeTokenAllocator<U>&) const {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const LifeTokenAllocator<U>&) const {
+        return false;
+    }
+};
 }  // namespace
 
 Object::Object()
-    : token_(std::make_shared<LifeToken>()), instanceId_(nextInstanceId.fetch_add(1, std::memory_order_relaxed)) {}
+    : token_(std::allocate_shared<LifeToken>(LifeTokenAllocator<LifeToken>())),
+      instanceId_(nextInstanceId.fetch_add(1, std::memory_order_relaxed)) {}
+
+std::size_t Object::TokenStorageSize() {
+    static const std::size_t size = [] {
+        std::size_t measured = 0;
+        std::allocate_shared<LifeToken>(LifeTokenAllocator<LifeToken>(&measured));
+        return measured;
+    }();
+    return size;
+}
 
 Object::~Object() { token_->End(); }
 

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+
+#include "engine/core/ObjectStorage.h"
 
 namespace fizz {
 
@@ -34,6 +38,19 @@ public:
     bool IsAlive() const { return token_->alive; }
     const std::shared_ptr<LifeToken>& Token() const { return token_; }
     uint64_t InstanceId() const { return instanceId_; }
+
+    // Every object and its token live in ObjectStorage: a stand's pool of customers is made in
+    // one frame, and the heap's own allocator made that frame several times longer.
+    static void* operator new(std::size_t size) { return ObjectStorage::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { ObjectStorage::Free(block, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(block, size, align);
+    }
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void*, void*) noexcept {}
+    // The storage one token takes, for reserving blocks ahead (ObjectStorage::Reserve).
+    static std::size_t TokenStorageSize();
 
 protected:
     // Called when the runtime destroys the object for good: references read null from now on.

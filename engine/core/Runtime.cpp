@@ -8,6 +8,8 @@
 #include <set>
 
 #include "engine/core/DeveloperMode.h"
+#include "engine/core/ObjectStorage.h"
+#include "engine/scenefile/FragmentPlan.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "engine/scenefile/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
@@ -283,6 +285,22 @@ GameObject* Runtime::Instantiate(const Template& t, Transform* parent) {
     }
     lifecycle_.Instantiated(*root);
     return root;
+}
+
+void Runtime::ReserveCopies(const Template& t, size_t copies) {
+    std::shared_ptr<const FragmentPlan> plan = PlanOf(t, *types_, config_);
+    // In the order a copy makes them: each object, then its token, then each behaviour and its token.
+    std::vector<size_t> sizes;
+    for (const ObjectPlan& object : plan->objects) {
+        sizes.push_back(sizeof(GameObject));
+        sizes.push_back(Object::TokenStorageSize());
+        for (const BehaviourPlan& b : object.behaviours) {
+            if (!b.info || !b.info->makeBehaviour) continue;
+            sizes.push_back(b.info->size);
+            sizes.push_back(Object::TokenStorageSize());
+        }
+    }
+    ObjectStorage::Reserve(sizes, copies);
 }
 
 void Runtime::AddFrameSystem(std::function<void(Runtime&)> system) { frameSystems_.push_back(std::move(system)); }

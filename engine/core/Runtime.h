@@ -115,6 +115,10 @@ public:
     // A copy of a template in the active scene (or under parent): created and enabled at once when
     // active, started before its first frame. Null (with a console line) when it does not build.
     GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
+    // Has the storage that `copies` copies of the template will take for their objects and
+    // behaviours made now (see ObjectStorage::Reserve), for a load frame that knows a later frame
+    // will make them all at once. Storage already waiting counts; nothing is built.
+    void ReserveCopies(const Template& t, size_t copies);
 
     // --- frames ---
     void Frame(float realSeconds);

@@ -48,6 +48,7 @@ struct TypeInfo {
     std::string name;
     Kind kind = Kind::Behaviour;
     std::type_index type = std::type_index(typeid(void));
+    size_t size = 0;  // sizeof the type, for storage reserved ahead of its objects
     std::function<std::unique_ptr<Behaviour>()> makeBehaviour;
     std::function<std::unique_ptr<Asset>()> makeAsset;
     std::vector<FieldInfo> fields;
@@ -196,6 +197,7 @@ private:
         info->name = name;
         info->kind = kind;
         info->type = std::type_index(typeid(T));
+        info->size = sizeof(T);
         TypeInfo& ref = *info;
         byType_[info->type] = info.get();
         byName_[name] = std::move(info);

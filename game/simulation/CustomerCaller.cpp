@@ -9,6 +9,7 @@
 #include "engine/scenefile/TypeRegistry.h"
 #include "game/core/PlayStats.h"
 #include "game/simulation/CustomerAIManager.h"
+#include "game/simulation/RandomCustomerCaller.h"
 #include "game/simulation/ScenePositionHandler.h"
 #include "game/simulation/SceneTemplateHolder.h"
 
@@ -47,6 +48,19 @@ void CustomerCaller::PoolCustomers() {
         customerPool.emplace_back(customer);
         customer->currentCustomerManager = this;
     }
+}
+
+void CustomerCaller::ReservePools(Scene& scene, const Template& customer) {
+    size_t copies = 0;
+    for (const CustomerCaller* stand : scene.FindObjectsOfType<CustomerCaller>(true)) {
+        if (stand->customerPool.empty()) copies += kPoolSize;
+    }
+    // The passers-by fill theirs when they start, in this frame or the next, from the same storage.
+    for (const RandomCustomerCaller* street : scene.FindObjectsOfType<RandomCustomerCaller>(true)) {
+        if (street->customerPool.empty() && street->customerTemplate == &customer)
+            copies += RandomCustomerCaller::kPoolSize;
+    }
+    scene.runtime().ReserveCopies(customer, copies);
 }
 
 CustomerAIManager* CustomerCaller::GetCustomerFromPool() const {

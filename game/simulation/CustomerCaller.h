@@ -12,6 +12,8 @@
 namespace fizz {
 
 class CustomerAIManager;
+class Scene;
+struct Template;
 class TypeRegistry;
 
 class CustomerCaller : public ProcessableBaseClass {
@@ -31,6 +33,9 @@ public:
     float timeToCall = 3.0f;
 
     void PoolCustomers();
+    // Has the storage of every pool still to be filled in the scene made now (a load frame), so
+    // that the frame a stand comes on in takes its customers from memory already mapped.
+    static void ReservePools(Scene& scene, const Template& customer);
     void InitCustomerCaller() { PoolCustomers(); }
     CustomerAIManager* GetCustomerFromPool() const;
     void GetCustomer();

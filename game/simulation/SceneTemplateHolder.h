@@ -15,6 +15,10 @@ public:
     static SceneTemplateHolder* Instance();
 
     const Template* CustomerTemplate = nullptr;
+
+protected:
+    // In the load frame: the storage of the customers the scene's stands will pool.
+    void Start() override;
 };
 
 }  // namespace fizz
