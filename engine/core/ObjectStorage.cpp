@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -79,6 +80,9 @@ void ObjectStorage::Reserve(const std::vector<std::size_t>& sizesOfOneCopy, std:
     }
     for (std::size_t c = 0; c < kStorageClasses; ++c)
         missing[c] = missing[c] > storageLists.waiting[c] ? missing[c] - storageLists.waiting[c] : 0;
+    // Made in the order the copies will take them, and pushed last first, so that the first copy
+    // takes the first blocks made, each copy its own stretch of the heap in the order it fills it.
+    std::vector<std::pair<std::size_t, void*>> made;
     for (std::size_t copy = 0; copy < copies; ++copy) {
         for (std::size_t size : sizesOfOneCopy) {
             if (size > kLargest) continue;
@@ -89,9 +93,10 @@ void ObjectStorage::Reserve(const std::vector<std::size_t>& sizesOfOneCopy, std:
             // Written through, so that every page of it is mapped now and not in the frame that
             // makes the object.
             std::memset(block, 0, StorageClassBytes(c));
-            storageLists.Push(c, block);
+            made.emplace_back(c, block);
         }
     }
+    for (auto it = made.rbegin(); it != made.rend(); ++it) storageLists.Push(it->first, it->second);
 }
 
 std::size_t ObjectStorage::Waiting(std::size_t size) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/core/DeveloperMode.h"
+#include "engine/core/HeapWarming.h"
 #include "engine/core/ObjectStorage.h"
 #include "engine/scenefile/FragmentPlan.h"
 #include "engine/scenefile/SceneLoader.h"
@@ -301,6 +302,12 @@ void Runtime::ReserveCopies(const Template& t, size_t copies) {
         }
     }
     ObjectStorage::Reserve(sizes, copies);
+    // What the copies allocate besides their objects (names, lists, path buffers made in their
+    // hooks) comes from the heap; a customer's is about a third of its objects' bytes, so as much
+    // again as the objects covers it with room to spare.
+    size_t objectBytes = 0;
+    for (size_t size : sizes) objectBytes += size;
+    WarmHeap(objectBytes * copies);
 }
 
 void Runtime::AddFrameSystem(std::function<void(Runtime&)> system) { frameSystems_.push_back(std::move(system)); }
