@@ -39,6 +39,9 @@ void GameObject::KeepAcrossLoads() {
     kept.AdoptOwnership(scene_->TakeOwnership(this));
 }
 
+// Out of line: reserving needs Behaviour complete, which this header only declares.
+void GameObject::ReserveBehaviours(size_t count) { behaviours_.reserve(count); }
+
 void GameObject::Attach(std::unique_ptr<Behaviour> behaviour) {
     scene_->runtime().lifecycle().Attach(*this, std::move(behaviour));
 }

@@ -87,7 +87,7 @@ public:
     }
     void Attach(std::unique_ptr<Behaviour> behaviour);
     // Room for this many behaviours, for a builder that knows how many will come (a template copy).
-    void ReserveBehaviours(size_t count) { behaviours_.reserve(count); }
+    void ReserveBehaviours(size_t count);
 
 private:
     friend class Scene;

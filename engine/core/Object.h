@@ -39,14 +39,12 @@ public:
     const std::shared_ptr<LifeToken>& Token() const { return token_; }
     uint64_t InstanceId() const { return instanceId_; }
 
-    // Every object and its token live in ObjectStorage: a stand's pool of customers is made in
-    // one frame, and the heap's own allocator made that frame several times longer.
+    // Every object and its token take their block from ObjectStorage, where a load frame can have
+    // them made ahead for a later frame that makes many at once (a stand's pool of customers).
     static void* operator new(std::size_t size) { return ObjectStorage::Allocate(size); }
     static void operator delete(void* block, std::size_t size) noexcept { ObjectStorage::Free(block, size); }
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-    static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
-        ::operator delete(block, size, align);
-    }
+    static void operator delete(void* block, std::align_val_t align) noexcept { ::operator delete(block, align); }
     static void* operator new(std::size_t, void* place) noexcept { return place; }
     static void operator delete(void*, void*) noexcept {}
     // The storage one token takes, for reserving blocks ahead (ObjectStorage::Reserve).
