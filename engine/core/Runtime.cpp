@@ -301,13 +301,14 @@ void Runtime::ReserveCopies(const Template& t, size_t copies) {
             sizes.push_back(Object::TokenStorageSize());
         }
     }
-    ObjectStorage::Reserve(sizes, copies);
-    // What the copies allocate besides their objects (names, lists, path buffers made in their
-    // hooks) comes from the heap; a customer's is about a third of its objects' bytes, so as much
-    // again as the objects covers it with room to spare.
+    // The heap is warmed first: its large requests also gather the small free blocks an unloaded
+    // scene left scattered, so the blocks made next lie side by side, copy after copy, in memory
+    // already mapped. It is warmed for the objects and for what the copies allocate besides
+    // (names, lists, path buffers made in their hooks), about a third of their objects' bytes.
     size_t objectBytes = 0;
     for (size_t size : sizes) objectBytes += size;
-    WarmHeap(objectBytes * copies);
+    WarmHeap(objectBytes * copies * 3 / 2);
+    ObjectStorage::Reserve(sizes, copies);
 }
 
 void Runtime::AddFrameSystem(std::function<void(Runtime&)> system) { frameSystems_.push_back(std::move(system)); }
