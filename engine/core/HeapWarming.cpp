@@ -30,15 +30,19 @@ void WarmHeap(std::size_t bytes) {
         return true;
     }();
     (void)tuned;
-    // The pieces come first from the heap's free stretches, which are mapped already, and only then
-    // from its top, which the heap grows into: it is warm once the top has grown by `bytes`. At
-    // most the free stretches and `bytes` are asked for, so a heap that cannot grow ends it too.
+    // Free stretches are mapped already, and the heap serves from them before growing its top. A
+    // heap with twice that much free (a scene just unloaded) only needs one large request, which
+    // makes glibc gather its small free blocks into stretches. Otherwise the pieces take the free
+    // stretches first (some too cut up to serve the copies) and then the top, until the top has
+    // grown by `bytes`.
+    const std::size_t freeBytes = mallinfo2().fordblks;
+    const std::size_t missing = freeBytes >= 2 * bytes ? 0 : bytes;
     const char* const start = static_cast<const char*>(sbrk(0));
     auto grown = [start] { return static_cast<std::size_t>(static_cast<const char*>(sbrk(0)) - start); };
-    const std::size_t limit = bytes + mallinfo2().fordblks;
+    const std::size_t limit = missing == 0 ? 1 : bytes + freeBytes;
     std::vector<void*> pieces;
     pieces.reserve(limit / kWarmPiece + 1);
-    for (std::size_t done = 0; done < limit && grown() < bytes; done += kWarmPiece) {
+    for (std::size_t done = 0; done < limit && (done == 0 || grown() < missing); done += kWarmPiece) {
         void* piece = std::malloc(kWarmPiece);
         if (!piece) break;
         std::memset(piece, 0, kWarmPiece);
