@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,15 @@ const nlohmann::json kStorageTestScene = {
         {"children", {{{"name", "child"}}}}}}}},
     {"objects", nlohmann::json::array()}};
 
+// A runtime with the test scene loaded, or null when it does not load.
+std::unique_ptr<Runtime> StorageTestRuntime() {
+    RuntimeOptions options;
+    options.registerTypes = RegisterStorageTestTypes;
+    auto rt = std::make_unique<Runtime>(options);
+    if (!rt->LoadSceneFromJson(kStorageTestScene, "storage")) return nullptr;
+    return rt;
+}
+
 TEST(ObjectStorage, AReservationCountsWhatWaitsAndTheHeapTakesBackWhatIsFreed) {
     OnFreshThread([] {
         ObjectStorage::Reserve({1000, 24, 1000, 4096}, 3);
@@ -66,10 +76,9 @@ TEST(ObjectStorage, AReservationCountsWhatWaitsAndTheHeapTakesBackWhatIsFreed) {
 
 TEST(ObjectStorage, CopiesMadeAfterAReservationTakeEveryObjectFromIt) {
     OnFreshThread([] {
-        RuntimeOptions options;
-        options.registerTypes = RegisterStorageTestTypes;
-        Runtime rt(options);
-        ASSERT_TRUE(rt.LoadSceneFromJson(kStorageTestScene, "storage"));
+        auto runtime = StorageTestRuntime();
+        ASSERT_TRUE(runtime);
+        Runtime& rt = *runtime;
         const Template& t = *rt.activeScene()->FindTemplate("T");
         const size_t token = Object::TokenStorageSize();
         ASSERT_GT(token, 0u);
@@ -101,10 +110,9 @@ TEST(ObjectStorage, CopiesMadeAfterAReservationTakeEveryObjectFromIt) {
 
 TEST(ObjectStorage, AReferenceToADestroyedObjectReadsNullWhileANewOneTakesItsPlace) {
     OnFreshThread([] {
-        RuntimeOptions options;
-        options.registerTypes = RegisterStorageTestTypes;
-        Runtime rt(options);
-        ASSERT_TRUE(rt.LoadSceneFromJson(kStorageTestScene, "storage"));
+        auto runtime = StorageTestRuntime();
+        ASSERT_TRUE(runtime);
+        Runtime& rt = *runtime;
         const Template& t = *rt.activeScene()->FindTemplate("T");
 
         rt.ReserveCopies(t, 1);
@@ -133,10 +141,8 @@ TEST(ObjectStorage, AReferenceToADestroyedObjectReadsNullWhileANewOneTakesItsPla
 }
 
 TEST(ObjectStorage, AnObjectOutlivesTheThreadWhoseReservationItTook) {
-    RuntimeOptions options;
-    options.registerTypes = RegisterStorageTestTypes;
-    auto rt = std::make_unique<Runtime>(options);
-    ASSERT_TRUE(rt->LoadSceneFromJson(kStorageTestScene, "storage"));
+    auto rt = StorageTestRuntime();
+    ASSERT_TRUE(rt);
     const Template& t = *rt->activeScene()->FindTemplate("T");
     GameObject* made = nullptr;
     // The balance report runs a runtime on a thread of its own; a thread's blocks are its own.
