@@ -14,6 +14,9 @@ namespace fizz {
 class Behaviour;
 class Scene;
 
+// Its blocks from the objects' storage (see ObjectStorage), as the object's own.
+using BehaviourList = std::vector<std::unique_ptr<Behaviour>, StorageAllocator<std::unique_ptr<Behaviour>>>;
+
 class GameObject final : public Object {
     // First, next to each other: what a frame reads of an object (its scene, whether it is
     // active, where it is), so that a walk up the parents reads a cache line or two per level.
@@ -50,7 +53,7 @@ public:
     // scene is still being built, it happens once the scene is live.
     void KeepAcrossLoads();
 
-    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+    const BehaviourList& behaviours() const { return behaviours_; }
 
     template <class T>
     T* GetComponent() const {
@@ -96,7 +99,7 @@ private:
 
     size_t sceneSlot_ = 0;  // where its scene keeps it
     size_t rootSlot_ = SIZE_MAX;  // where its scene lists it while it is a root
-    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    BehaviourList behaviours_;
 };
 
 // The object and everything under it, parents before children, appended to `out` (a vector of

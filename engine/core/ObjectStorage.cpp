@@ -41,13 +41,15 @@ struct StorageLists {
     }
 };
 thread_local StorageLists storageLists;
+// How many TakingReserved scopes are open on this thread.
+thread_local int takingReserved = 0;
 
 std::size_t StorageClassOf(std::size_t size) { return (size == 0 ? 0 : (size - 1) / ObjectStorage::kGrain); }
 std::size_t StorageClassBytes(std::size_t c) { return (c + 1) * ObjectStorage::kGrain; }
 }  // namespace
 
 void* ObjectStorage::Allocate(std::size_t size) {
-    if (size > kLargest || storageListsClosed) return ::operator new(size);
+    if (size > kLargest || takingReserved == 0 || storageListsClosed) return ::operator new(size);
     const std::size_t c = StorageClassOf(size);
     if (StoredBlock* block = storageLists.head[c]) {
         ASAN_UNPOISON_MEMORY_REGION(block, StorageClassBytes(c));
@@ -88,6 +90,9 @@ void ObjectStorage::Reserve(const std::vector<std::size_t>& sizesOfOneCopy, std:
     }
     for (auto it = made.rbegin(); it != made.rend(); ++it) storageLists.Push(it->first, it->second);
 }
+
+ObjectStorage::TakingReserved::TakingReserved() { ++takingReserved; }
+ObjectStorage::TakingReserved::~TakingReserved() { --takingReserved; }
 
 std::size_t ObjectStorage::Waiting(std::size_t size) {
     if (size > kLargest || storageListsClosed) return 0;

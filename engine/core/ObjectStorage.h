@@ -32,6 +32,38 @@ public:
     // How many blocks for objects of `size` bytes wait on this thread's list (0 for a size too
     // large to keep).
     static std::size_t Waiting(std::size_t size);
+
+    // Waiting blocks are handed out only while one of these lives on the thread (a copy of a
+    // template that reserved them is being built). An object made at any other time (a burst of
+    // coins between a restaurant's load and its second stand) comes from the heap, so that the
+    // copies still take their blocks in the order they were made, side by side.
+    class TakingReserved {
+    public:
+        TakingReserved();
+        ~TakingReserved();
+        TakingReserved(const TakingReserved&) = delete;
+        TakingReserved& operator=(const TakingReserved&) = delete;
+    };
+};
+
+// For a container an object owns (its behaviour list): its block comes from the same storage, so
+// that a copy built from reserved blocks does not meet the heap for the list either.
+template <class T>
+struct StorageAllocator {
+    using value_type = T;
+    StorageAllocator() = default;
+    template <class U>
+    StorageAllocator(const StorageAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(ObjectStorage::Allocate(n * sizeof(T))); }
+    void deallocate(T* block, std::size_t n) noexcept { ObjectStorage::Free(block, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const StorageAllocator<U>&) const {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const StorageAllocator<U>&) const {
+        return false;
+    }
 };
 
 }  // namespace fizz

@@ -277,7 +277,13 @@ GameObject* Runtime::Instantiate(const Template& t, Transform* parent) {
     std::vector<LoadError> errors;
     SceneLoader loader(*scene, *types_, config_, options_.contentRoot, t.file, errors);
     scene->constructing_++;
-    GameObject* root = loader.BuildCopy(t, parent);
+    GameObject* root = nullptr;
+    if (t.plan && t.plan->copiesReserved) {
+        ObjectStorage::TakingReserved taking;
+        root = loader.BuildCopy(t, parent);
+    } else {
+        root = loader.BuildCopy(t, parent);
+    }
     scene->constructing_--;
     if (!root) {
         console_.Log("Template \"" + t.name + "\" did not build:");
@@ -290,17 +296,24 @@ GameObject* Runtime::Instantiate(const Template& t, Transform* parent) {
 
 void Runtime::ReserveCopies(const Template& t, size_t copies) {
     std::shared_ptr<const FragmentPlan> plan = PlanOf(t, *types_, config_);
-    // In the order a copy makes them: each object, then its token, then each behaviour and its token.
+    // In the order a copy makes them: each object, then its token, then each behaviour and its
+    // token, with the object's behaviour list where it is made (reserved ahead for several, grown
+    // by the first for one).
     std::vector<size_t> sizes;
+    constexpr size_t kListEntry = sizeof(BehaviourList::value_type);
     for (const ObjectPlan& object : plan->objects) {
         sizes.push_back(sizeof(GameObject));
         sizes.push_back(Object::TokenStorageSize());
+        const size_t count = object.behaviours.size();
+        if (count > 1) sizes.push_back(count * kListEntry);
         for (const BehaviourPlan& b : object.behaviours) {
             if (!b.info || !b.info->makeBehaviour) continue;
             sizes.push_back(b.info->size);
             sizes.push_back(Object::TokenStorageSize());
+            if (count == 1) sizes.push_back(kListEntry);
         }
     }
+    plan->copiesReserved = true;
     // The heap is warmed first: its large requests also gather the small free blocks an unloaded
     // scene left scattered, so the blocks made next lie side by side, copy after copy, in memory
     // already mapped. It is warmed for the objects and for what the copies allocate besides

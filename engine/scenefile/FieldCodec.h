@@ -267,6 +267,151 @@ struct FieldCodec<const Template*> {
     }
 };
 
+// A template's reference to one of its own objects is found once, when the template is planned:
+// "@id" always names the same object of each copy and "@id/TypeName" the same behaviour on it, so
+// a copy only looks its own one up by index. A reference planning cannot settle (an id the
+// template lacks, a type name its object lacks, a value that is no reference) is read as any
+// other field, by every copy, with its own message.
+struct PlannedTarget {
+    int object = -1;     // the object's index in the plan; -1: the reference is null
+    int behaviour = -1;  // the behaviour's index on it; -1: the object itself, or its first of the field's type
+};
+
+// What planning a reference may ask of the template's plan.
+class ReferencePlanner {
+public:
+    virtual ~ReferencePlanner() = default;
+    // The plan's object with this id, or -1.
+    virtual int FindObject(std::string_view id) const = 0;
+    // The index of the behaviour "@id/TypeName" names on the plan's object, or -1.
+    virtual int FindBehaviour(int object, std::string_view typeName) const = 0;
+};
+
+// The text after "@" of a reference, without a message: false for anything that is not one.
+inline bool PlannedReferenceText(const nlohmann::json& v, std::string_view& ref) {
+    if (!v.is_string()) return false;
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.size() < 2 || s[0] != '@') return false;
+    ref = std::string_view(s).substr(1);
+    return true;
+}
+
+// PlanOne/BindOne for each reference type; Plan/Bind for a field of it or a list of it.
+template <class M, class Enable = void>
+struct PlannedReferences {
+    static constexpr bool kPlanned = false;
+};
+
+template <class M>
+struct SinglePlannedReference {
+    static constexpr bool kPlanned = true;
+    static constexpr bool kSingle = true;
+    static bool Plan(const nlohmann::json& v, const ReferencePlanner& planner, std::vector<PlannedTarget>& out) {
+        PlannedTarget t;
+        if (!PlannedReferences<M>::PlanOne(v, planner, t)) return false;
+        out.push_back(t);
+        return true;
+    }
+    static bool Bind(const std::vector<PlannedTarget>& planned, const std::vector<GameObject*>& built, M& out) {
+        return planned.size() == 1 && PlannedReferences<M>::BindOne(planned[0], built, out);
+    }
+};
+
+inline GameObject* PlannedObject(const PlannedTarget& t, const std::vector<GameObject*>& built) {
+    return t.object >= 0 && static_cast<size_t>(t.object) < built.size() ? built[static_cast<size_t>(t.object)] : nullptr;
+}
+
+template <>
+struct PlannedReferences<Ref<GameObject>> : SinglePlannedReference<Ref<GameObject>> {
+    static bool PlanOne(const nlohmann::json& v, const ReferencePlanner& planner, PlannedTarget& out) {
+        if (v.is_null()) return true;
+        std::string_view id;
+        if (!PlannedReferenceText(v, id)) return false;
+        out.object = planner.FindObject(id);
+        return out.object >= 0;
+    }
+    static bool BindOne(const PlannedTarget& t, const std::vector<GameObject*>& built, Ref<GameObject>& out) {
+        GameObject* o = PlannedObject(t, built);
+        if (!o && t.object >= 0) return false;
+        out = o;
+        return true;
+    }
+};
+
+template <>
+struct PlannedReferences<Ref<Transform>> : SinglePlannedReference<Ref<Transform>> {
+    static bool PlanOne(const nlohmann::json& v, const ReferencePlanner& planner, PlannedTarget& out) {
+        return PlannedReferences<Ref<GameObject>>::PlanOne(v, planner, out);
+    }
+    static bool BindOne(const PlannedTarget& t, const std::vector<GameObject*>& built, Ref<Transform>& out) {
+        GameObject* o = PlannedObject(t, built);
+        if (!o && t.object >= 0) return false;
+        out = o ? &o->transform() : nullptr;
+        return true;
+    }
+};
+
+template <class T>
+struct PlannedReferences<Ref<T>, std::enable_if_t<std::is_base_of_v<Behaviour, T>>> : SinglePlannedReference<Ref<T>> {
+    static bool PlanOne(const nlohmann::json& v, const ReferencePlanner& planner, PlannedTarget& out) {
+        if (v.is_null()) return true;
+        std::string_view ref;
+        if (!PlannedReferenceText(v, ref)) return false;
+        std::string_view id = ref, typeName;
+        if (auto slash = ref.find('/'); slash != std::string_view::npos) {
+            id = ref.substr(0, slash);
+            typeName = ref.substr(slash + 1);
+        }
+        out.object = planner.FindObject(id);
+        if (out.object < 0) return false;
+        if (typeName.empty()) return true;
+        out.behaviour = planner.FindBehaviour(out.object, typeName);
+        return out.behaviour >= 0;
+    }
+    // False when the behaviour found is not of the field's type: reading the field then says so.
+    static bool BindOne(const PlannedTarget& t, const std::vector<GameObject*>& built, Ref<T>& out) {
+        if (t.object < 0) {
+            out = nullptr;
+            return true;
+        }
+        GameObject* o = PlannedObject(t, built);
+        if (!o) return false;
+        Behaviour* b = nullptr;
+        if (t.behaviour < 0) b = o->GetComponent<T>();
+        else if (static_cast<size_t>(t.behaviour) < o->behaviours().size()) b = o->behaviours()[static_cast<size_t>(t.behaviour)].get();
+        T* typed = dynamic_cast<T*>(b);
+        if (!typed) return false;
+        out = typed;
+        return true;
+    }
+};
+
+template <class T>
+struct PlannedReferences<std::vector<T>, std::enable_if_t<PlannedReferences<T>::kSingle>> {
+    static constexpr bool kPlanned = true;
+    static bool Plan(const nlohmann::json& v, const ReferencePlanner& planner, std::vector<PlannedTarget>& out) {
+        if (!v.is_array()) return false;
+        out.reserve(v.size());
+        for (const nlohmann::json& item : v) {
+            PlannedTarget t;
+            if (!PlannedReferences<T>::PlanOne(item, planner, t)) return false;
+            out.push_back(t);
+        }
+        return true;
+    }
+    static bool Bind(const std::vector<PlannedTarget>& planned, const std::vector<GameObject*>& built,
+                     std::vector<T>& out) {
+        out.clear();
+        out.reserve(planned.size());
+        for (const PlannedTarget& t : planned) {
+            T item{};
+            if (!PlannedReferences<T>::BindOne(t, built, item)) return false;
+            out.push_back(std::move(item));
+        }
+        return true;
+    }
+};
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static bool Read(const nlohmann::json& v, std::vector<T>& out, LoadContext& ctx, const std::string& ptr) {

@@ -210,12 +210,43 @@ void FragmentPlanner::Behaviours(const nlohmann::json& bs, int index, const std:
     }
 }
 
+// Finds what a template's references name among its own objects, once the whole fragment is
+// planned (a reference may name an object later in the file).
+class TemplateReferencePlanner final : public ReferencePlanner {
+public:
+    explicit TemplateReferencePlanner(const FragmentPlan& plan) : plan_(plan) {}
+    int FindObject(std::string_view id) const override { return plan_.FindId(id); }
+    // As a copy's "@id/TypeName" finds it: the first of the object's behaviours registered so.
+    int FindBehaviour(int object, std::string_view typeName) const override {
+        const auto& planned = plan_.objects[static_cast<size_t>(object)].behaviours;
+        for (size_t i = 0; i < planned.size(); ++i) {
+            if (planned[i].registeredName && *planned[i].registeredName == typeName) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+private:
+    const FragmentPlan& plan_;
+};
+
+void PlanTemplateReferences(FragmentPlan& plan) {
+    const TemplateReferencePlanner planner(plan);
+    for (ObjectPlan& object : plan.objects) {
+        for (BehaviourPlan& behaviour : object.behaviours) {
+            for (FieldStep& step : behaviour.steps) {
+                if (step.field && step.value && !step.read && step.field->planReferences && step.field->bindReferences)
+                    step.planned = step.field->planReferences(*step.value, planner);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool PlanFields(const TypeRegistry& registry, const TypeInfo& info, const nlohmann::json* fields,
                 const std::string& pointer, std::vector<FieldStep>& steps, bool readValues) {
     if (fields && !fields->is_object()) {
-        steps.push_back({nullptr, nullptr, pointer, "expected an object of field: value", nullptr});
+        steps.push_back({nullptr, nullptr, pointer, "expected an object of field: value", nullptr, nullptr});
         return false;
     }
     if (fields) {
@@ -223,7 +254,7 @@ bool PlanFields(const TypeRegistry& registry, const TypeInfo& info, const nlohma
             const FieldInfo* f = info.FindField(it.key());
             std::string p = pointer + "/" + EscapeToken(it.key());
             if (!f) {
-                steps.push_back({nullptr, nullptr, std::move(p), UnknownFieldReason(registry, info, it.key()), nullptr});
+                steps.push_back({nullptr, nullptr, std::move(p), UnknownFieldReason(registry, info, it.key()), nullptr, nullptr});
                 continue;
             }
             std::shared_ptr<const void> read;
@@ -234,12 +265,12 @@ bool PlanFields(const TypeRegistry& registry, const TypeInfo& info, const nlohma
                 read = f->readValue(it.value(), recorder, p);
                 if (!problems.empty()) read = nullptr;
             }
-            steps.push_back({f, &it.value(), std::move(p), {}, std::move(read)});
+            steps.push_back({f, &it.value(), std::move(p), {}, std::move(read), nullptr});
         }
     }
     for (const FieldInfo& f : info.fields) {
         if (f.rule == FieldRule::Required && (!fields || !fields->contains(f.name)))
-            steps.push_back({nullptr, nullptr, pointer, "missing required field \"" + f.name + "\" of " + info.name, nullptr});
+            steps.push_back({nullptr, nullptr, pointer, "missing required field \"" + f.name + "\" of " + info.name, nullptr, nullptr});
     }
     return true;
 }
@@ -265,6 +296,7 @@ void PlanFragment(const TypeRegistry& registry, const GameConfig& config, const 
         planner.Object(roots, pointer, -1);
     }
     std::sort(plan.ids.begin(), plan.ids.end());
+    if (forCopies) PlanTemplateReferences(plan);
 }
 
 std::shared_ptr<const FragmentPlan> PlanOf(const Template& t, const TypeRegistry& registry, const GameConfig& config) {

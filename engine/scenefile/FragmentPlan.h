@@ -30,6 +30,9 @@ struct FieldStep {
     // The value already read, for a field whose value names nothing in a scene (FieldInfo::readValue):
     // each copy is given a copy of it instead of reading the JSON again.
     std::shared_ptr<const void> read;
+    // For a template's reference to its own objects (FieldInfo::planReferences): what it names,
+    // by plan index, so that each copy finds its own objects without reading the value.
+    std::shared_ptr<const void> planned;
 };
 
 // The steps of one "fields" object of a type. False when the fields are not an object (no read
@@ -75,6 +78,8 @@ struct FragmentPlan {
     std::vector<std::string> layers;
     // A template's plan keeps its own copy of the fragment, which the steps point into.
     nlohmann::json source;
+    // Its copies take the blocks made ahead for them (Runtime::ReserveCopies).
+    mutable bool copiesReserved = false;
 
     // The object of the plan with this id, or -1.
     int FindId(std::string_view id) const;

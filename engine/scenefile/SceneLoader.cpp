@@ -213,6 +213,7 @@ bool SceneLoader::RunSteps(void* target, const std::vector<FieldStep>& steps) {
     size_t before = errors_.size();
     for (const FieldStep& step : steps) {
         if (step.read) step.field->assign(target, step.read.get());
+        else if (step.planned && step.field->bindReferences(target, step.planned.get(), built_)) continue;
         else if (step.field) step.field->read(target, *step.value, *this, step.pointer);
         else Error(step.pointer, step.reason);
     }

@@ -32,6 +32,12 @@ struct FieldInfo {
     // template's copies take such values from what the first copy read.
     std::function<std::shared_ptr<const void>(const nlohmann::json& value, LoadContext& ctx, const std::string& pointer)> readValue;
     std::function<void(void* target, const void* value)> assign;
+    // Only for references to objects, transforms and behaviours, and lists of them: what a
+    // template's value names among its own objects, found once (null when planning cannot settle
+    // it), and a field set from that for one copy, given the objects the copy made by plan index
+    // (false when it does not fit, and the field is to be read instead).
+    std::function<std::shared_ptr<const void>(const nlohmann::json& value, const ReferencePlanner& planner)> planReferences;
+    std::function<bool(void* target, const void* planned, const std::vector<GameObject*>& built)> bindReferences;
 };
 
 // Whether a field of type M is such a value.
@@ -71,7 +77,7 @@ public:
                         [member](void* target, const nlohmann::json& value, LoadContext& ctx, const std::string& ptr) {
                             return FieldCodec<M>::Read(value, static_cast<T*>(target)->*member, ctx, ptr);
                         },
-                        nullptr, nullptr};
+                        nullptr, nullptr, nullptr, nullptr};
         if constexpr (IsSceneFreeValue<M>::value) {
             field.readValue = [](const nlohmann::json& value, LoadContext& ctx,
                                  const std::string& ptr) -> std::shared_ptr<const void> {
@@ -81,6 +87,18 @@ public:
             };
             field.assign = [member](void* target, const void* value) {
                 static_cast<T*>(target)->*member = *static_cast<const M*>(value);
+            };
+        }
+        if constexpr (PlannedReferences<M>::kPlanned) {
+            field.planReferences = [](const nlohmann::json& value,
+                                      const ReferencePlanner& planner) -> std::shared_ptr<const void> {
+                auto targets = std::make_shared<std::vector<PlannedTarget>>();
+                if (!PlannedReferences<M>::Plan(value, planner, *targets)) return nullptr;
+                return targets;
+            };
+            field.bindReferences = [member](void* target, const void* planned, const std::vector<GameObject*>& built) {
+                return PlannedReferences<M>::Bind(*static_cast<const std::vector<PlannedTarget>*>(planned), built,
+                                                  static_cast<T*>(target)->*member);
             };
         }
         info_.fields.push_back(std::move(field));
@@ -223,11 +241,17 @@ TypeBuilder<T>& TypeBuilder<T>::Inherits() {
                             Base* asBase = static_cast<T*>(target);
                             return read(asBase, value, ctx, ptr);
                         },
-                        f.readValue, nullptr};
+                        f.readValue, nullptr, f.planReferences, nullptr};
         if (auto assign = f.assign) {
             field.assign = [assign](void* target, const void* value) {
                 Base* asBase = static_cast<T*>(target);
                 assign(asBase, value);
+            };
+        }
+        if (auto bind = f.bindReferences) {
+            field.bindReferences = [bind](void* target, const void* planned, const std::vector<GameObject*>& built) {
+                Base* asBase = static_cast<T*>(target);
+                return bind(asBase, planned, built);
             };
         }
         info_.fields.push_back(std::move(field));

@@ -56,7 +56,13 @@ TEST(ObjectStorage, AReservationCountsWhatWaitsAndTheHeapTakesBackWhatIsFreed) {
         ObjectStorage::Reserve({1000}, 4);
         EXPECT_EQ(ObjectStorage::Waiting(1000), 6u) << "blocks already waiting count";
 
+        // Outside a copy made for them, waiting blocks are not handed out.
+        void* outside = ObjectStorage::Allocate(1000);
+        EXPECT_EQ(ObjectStorage::Waiting(1000), 6u);
+        ObjectStorage::Free(outside, 1000);
+
         // A waiting block holds the largest size of its class (AddressSanitizer checks the writes).
+        ObjectStorage::TakingReserved taking;
         void* a = ObjectStorage::Allocate(1000);
         void* b = ObjectStorage::Allocate(1008);
         ASSERT_NE(a, b);
@@ -89,6 +95,10 @@ TEST(ObjectStorage, CopiesMadeAfterAReservationTakeEveryObjectFromIt) {
         EXPECT_EQ(ObjectStorage::Waiting(token), 15u);
         rt.ReserveCopies(t, 5);
         EXPECT_EQ(ObjectStorage::Waiting(sizeof(GameObject)), 10u);
+        // Objects made meanwhile by other means leave them waiting.
+        rt.activeScene()->CreateObject("other", nullptr).AddComponent<BulkyBehaviour>();
+        EXPECT_EQ(ObjectStorage::Waiting(sizeof(GameObject)), 10u);
+        EXPECT_EQ(ObjectStorage::Waiting(sizeof(BulkyBehaviour)), 5u);
 
         std::vector<GameObject*> copies;
         for (int i = 0; i < 5; ++i) copies.push_back(rt.Instantiate(t));

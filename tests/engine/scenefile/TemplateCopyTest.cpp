@@ -135,10 +135,19 @@ public:
     int count = 0;
     Ref<GameObject> target;
     Ref<CopyProbe> peer;
+    std::vector<Ref<CopyProbe>> peers;
+    Ref<Transform> place;
 };
+class OtherCopyProbe : public Behaviour {};
 
 void RegisterCopyProbe(TypeRegistry& r) {
-    r.Behaviour<CopyProbe>("CopyProbe").Field("count", &CopyProbe::count).Field("target", &CopyProbe::target).Field("peer", &CopyProbe::peer);
+    r.Behaviour<CopyProbe>("CopyProbe")
+        .Field("count", &CopyProbe::count)
+        .Field("target", &CopyProbe::target)
+        .Field("peer", &CopyProbe::peer)
+        .Field("peers", &CopyProbe::peers)
+        .Field("place", &CopyProbe::place);
+    r.Behaviour<OtherCopyProbe>("OtherCopyProbe");
 }
 
 class TemplateCopyErrorsTest : public ::testing::Test {
@@ -191,6 +200,65 @@ TEST_F(TemplateCopyErrorsTest, ALaterCopyWhoseValueNoLongerResolvesFailsWithItsP
     EXPECT_EQ(ProblemsOfLastCopy(),
               std::vector<std::string>{"scene.json: /templates/T/behaviours/0/fields/target: dangling reference: no object with id \"anchor\""});
     EXPECT_EQ(ObjectCount(), objects) << "the half-built copy is removed";
+}
+
+// A template's references to its own objects are settled once, when it is planned; each copy must
+// still get its own objects, and one that names nothing fitting fails every copy as a fresh read does.
+TEST_F(TemplateCopyErrorsTest, ReferencesToTheTemplatesOwnObjectsNameEachCopysOwnOrFailAsBefore) {
+    struct Case {
+        const char* fields;
+        std::vector<std::string> problems;  // under /templates/T/behaviours/0/fields
+    };
+    const std::vector<Case> cases = {
+        {R"({"peer": "@kid/CopyProbe", "peers": ["@kid", "@root/CopyProbe", null], "target": "@kid", "place": "@kid"})", {}},
+        {R"({"peer": null, "target": null, "place": null, "peers": []})", {}},
+        {R"({"peer": "@kid/Nope"})", {"/peer: object \"kid\" has no behaviour \"Nope\" of the field's type"}},
+        {R"({"peer": "@other/OtherCopyProbe"})", {"/peer: object \"other\" has no behaviour \"OtherCopyProbe\" of the field's type"}},
+        {R"({"peer": "@other"})", {"/peer: object \"other\" has no behaviour of the field's type"}},
+        {R"({"peer": "@ghost", "target": "@ghost/CopyProbe"})",
+         {"/peer: dangling reference: no object with id \"ghost\"",
+          "/target: dangling reference: no object with id \"ghost/CopyProbe\""}},
+        {R"({"peers": ["@kid", "@other", 3]})",
+         {"/peers/1: object \"other\" has no behaviour of the field's type",
+          "/peers/2: expected a reference \"@...\", got an integer"}},
+        {R"({"place": "kid"})", {"/place: expected a reference \"@...\", got \"kid\""}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.fields);
+        const std::string name = "T" + std::to_string(i);
+        // Each case's template, beside a scene object with each of its ids, which a copy must not take.
+        ASSERT_TRUE(rt->LoadSceneFromJson(json::parse(fmt::format(R"({{
+            "objects": [{{"id": "kid", "behaviours": [{{"type": "CopyProbe"}}]}}, {{"id": "root", "behaviours": [{{"type": "CopyProbe"}}]}}],
+            "templates": {{"{}": {{"id": "root", "behaviours": [{{"type": "CopyProbe", "fields": {}}}],
+                                "children": [{{"id": "kid", "behaviours": [{{"type": "CopyProbe"}}]}},
+                                             {{"id": "other", "behaviours": [{{"type": "OtherCopyProbe"}}]}}]}}}}
+        }})", name, c.fields)), "scene.json"));
+        const Template& t = *rt->activeScene()->FindTemplate(name);
+        std::vector<std::string> expected;
+        for (const std::string& p : c.problems) expected.push_back("scene.json: /templates/" + name + "/behaviours/0/fields" + p);
+        for (int copy = 1; copy <= 3; ++copy) {
+            GameObject* root = rt->Instantiate(t);
+            if (!expected.empty()) {
+                EXPECT_EQ(root, nullptr) << "copy " << copy;
+                EXPECT_EQ(ProblemsOfLastCopy(), expected) << "copy " << copy;
+                continue;
+            }
+            ASSERT_NE(root, nullptr) << "copy " << copy;
+            const CopyProbe* probe = root->GetComponent<CopyProbe>();
+            GameObject* kid = &root->transform().GetChild(0)->gameObject();
+            const bool named = probe->target.get() != nullptr;
+            EXPECT_EQ(probe->target.get(), named ? kid : nullptr) << "copy " << copy;
+            EXPECT_EQ(probe->place.get(), named ? &kid->transform() : nullptr) << "copy " << copy;
+            EXPECT_EQ(probe->peer.get(), named ? kid->GetComponent<CopyProbe>() : nullptr) << "copy " << copy;
+            std::vector<const CopyProbe*> peers;
+            for (const Ref<CopyProbe>& p : probe->peers) peers.push_back(p.get());
+            const std::vector<const CopyProbe*> expectedPeers =
+                named ? std::vector<const CopyProbe*>{kid->GetComponent<CopyProbe>(), probe, nullptr}
+                      : std::vector<const CopyProbe*>{};
+            EXPECT_EQ(peers, expectedPeers) << "copy " << copy;
+        }
+    }
 }
 
 TEST_F(TemplateCopyErrorsTest, ABrokenTemplateFailsEveryCopyWithAllItsProblems) {
