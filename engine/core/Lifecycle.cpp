@@ -136,6 +136,7 @@ void Lifecycle::MarkBehaviourDead(Behaviour& b) {
 // --- what objects and behaviours ask for ---
 
 void Lifecycle::Attach(GameObject& object, std::unique_ptr<Behaviour> behaviour) {
+    ++appearances_;
     Behaviour* b = behaviour.get();
     b->gameObject_ = &object;
     b->runtime_ = &object.scene().runtime();
@@ -161,6 +162,7 @@ void Lifecycle::SetActive(GameObject& object, bool value) {
 }
 
 void Lifecycle::HierarchyActiveChanged(GameObject& object, bool wasActiveInHierarchy) {
+    ++appearances_;  // counted on scenes not yet live too: a look-up reads every scene's objects
     if (!Live(object)) return;
     bool now = object.activeInHierarchy();
     if (now && !wasActiveInHierarchy) ActivateSubtree(object);

@@ -55,6 +55,11 @@ public:
 
     // How many behaviours the frame visits (enabled, with a frame hook, or not yet known to have none).
     size_t FrameOrderSize() const { return frameOrder_.size(); }
+    // Goes up whenever a behaviour may have come onto an object active in the hierarchy: one
+    // attached, or an object switched on or moved under another parent. While it stands still a
+    // look-up by type that found nothing active would find nothing again (Runtime::FindInstance
+    // remembers its misses by it).
+    uint64_t appearances() const { return appearances_; }
 
 private:
     struct Entry {
@@ -105,6 +110,7 @@ private:
     int flushDepth_ = 0;
     std::deque<std::vector<Ref<GameObject>>> scratch_;
     size_t scratchDepth_ = 0;
+    uint64_t appearances_ = 0;
 };
 
 }  // namespace fizz

@@ -130,18 +130,27 @@ public:
     void Shutdown();
 
     // The one instance of a manager type in the active scene, else among the kept objects.
+    // A miss walks both scenes once; until a behaviour may have come onto an active object
+    // (Lifecycle::appearances) or another scene comes in, asking again finds nothing without the
+    // walk. Tools ask every frame for managers a scene does not have.
     template <class T>
     T* FindInstance() {
         const size_t slot = detail::TypeSlot<T>();
         if (slot < instances_.size()) {
-            if (Behaviour* b = instances_[slot].get(); b && b->gameObject().activeInHierarchy())
+            InstanceSlot& kept = instances_[slot];
+            if (Behaviour* b = kept.found.get(); b && b->gameObject().activeInHierarchy())
                 return static_cast<T*>(b);
+            if (kept.missedAt == lifecycle_.appearances()) return nullptr;
         }
         T* found = active_ ? active_->FindObjectOfType<T>() : nullptr;
         if (!found) found = kept_->FindObjectOfType<T>();
+        if (instances_.size() <= slot) instances_.resize(slot + 1);
+        InstanceSlot& kept = instances_[slot];
         if (found) {
-            if (instances_.size() <= slot) instances_.resize(slot + 1);
-            instances_[slot] = Ref<Behaviour>(found);
+            kept.found = Ref<Behaviour>(found);
+            kept.missedAt = kNoMiss;
+        } else {
+            kept.missedAt = lifecycle_.appearances();
         }
         return found;
     }
@@ -180,7 +189,13 @@ private:
     std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoaded_;
     int nextSceneLoadedId_ = 1;
     std::vector<std::function<void(Runtime&)>> frameSystems_;
-    std::vector<Ref<Behaviour>> instances_;  // by detail::TypeSlot
+    // What FindInstance found for a type (by detail::TypeSlot), or when it last found nothing.
+    static constexpr uint64_t kNoMiss = UINT64_MAX;
+    struct InstanceSlot {
+        Ref<Behaviour> found;
+        uint64_t missedAt = kNoMiss;  // Lifecycle::appearances at the miss
+    };
+    std::vector<InstanceSlot> instances_;
     bool shutDown_ = false;
     bool inFrame_ = false;
     int swapping_ = 0;  // > 0 while a scene comes in (its hooks may ask for another)

@@ -1,7 +1,8 @@
 // Single-instance accessors: the running runtime's active scene's one manager, then the kept
-// objects; nothing of a runtime that is gone.
+// objects; nothing of a runtime that is gone; a miss that stays a miss until one may have come.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/Runtime.h"
@@ -80,6 +81,58 @@ TEST(SingleInstance, RuntimesDestroyedOutOfOrderLeaveNoDanglingCurrent) {
     b.reset();
     EXPECT_EQ(Runtime::Current(), a.get());
     EXPECT_EQ(Manager::Instance()->label, "a");
+}
+
+// A miss is remembered, so each case first asks while nothing is there and then makes a manager
+// come in one of the ways an object can: the very next look-up must find it.
+TEST(SingleInstance, AManagerThatComesAfterAMissIsFoundAtOnce) {
+    struct Case {
+        const char* how;
+        std::function<void(Scene&)> bring;
+    };
+    const auto byName = [](Scene& s, const char* name) { return s.FindByName(name); };
+    const std::vector<Case> cases = {
+        {"its object switched on", [&](Scene& s) { byName(s, "sleeping")->SetActive(true); }},
+        {"its parent switched on", [&](Scene& s) { byName(s, "off")->SetActive(true); }},
+        {"moved out from under a parent that is off",
+         [&](Scene& s) { byName(s, "deep")->transform().SetParent(nullptr); }},
+        {"added to an active object", [&](Scene& s) { byName(s, "plain")->AddComponent<Manager>()->label = "found"; }},
+        {"on a new object", [&](Scene& s) { s.CreateObject("new").AddComponent<Manager>()->label = "found"; }},
+        {"in a template copy", [&](Scene& s) { s.runtime().Instantiate(*s.FindTemplate("T")); }},
+        {"kept, then switched on",
+         [&](Scene& s) {
+             GameObject* sleeping = byName(s, "sleeping");
+             sleeping->KeepAcrossLoads();
+             sleeping->SetActive(true);
+         }},
+    };
+    const nlohmann::json manager = {{"type", "Manager"}, {"fields", {{"label", "found"}}}};
+    const nlohmann::json scene = {
+        {"templates", {{"T", {{"name", "T"}, {"behaviours", {manager}}}}}},
+        {"objects",
+         {{{"name", "plain"}},
+          {{"name", "sleeping"}, {"active", false}, {"behaviours", {manager}}},
+          {{"name", "off"},
+           {"active", false},
+           {"children", {{{"name", "deep"}, {"behaviours", {manager}}}}}}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Runtime rt(Options());
+        ASSERT_TRUE(rt.LoadSceneFromJson(scene, "late"));
+        rt.Frame(1.0f / 60.0f);
+        EXPECT_EQ(Manager::Instance(), nullptr);
+        EXPECT_EQ(Manager::Instance(), nullptr);  // the remembered miss
+        c.bring(*rt.activeScene());
+        Manager* found = Manager::Instance();
+        if (!found) {
+            ADD_FAILURE() << "not found";
+            continue;
+        }
+        EXPECT_EQ(found->label, "found");
+        // And gone again: switched off, the miss is a miss.
+        Manager::Instance()->gameObject().SetActive(false);
+        EXPECT_EQ(Manager::Instance(), nullptr);
+    }
 }
 
 }  // namespace
