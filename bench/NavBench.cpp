@@ -264,7 +264,8 @@ void RunUnlocks(benchmark::State& state, bool room, bool expected = false) {
                 } while (nav.building());
             }
             nav.Anticipate(*unlocked);
-            for (int i = 0; i < 30; ++i) {
+            // A second: a step of a tile a frame, and a room's tiles are twenty.
+            for (int i = 0; i < 60; ++i) {
                 rt.Frame(1.0f / 60.0f);
                 walkOn();
             }

@@ -94,12 +94,14 @@ public:
     // Builds ahead the tiles that a build from `input` would rebuild, each to be taken as it is
     // by a later build that comes with exactly the same boxes over that tile; a build with other
     // boxes there builds the tile as ever. Nothing of the surface changes. The
-    // tiles are built in later calls to AnticipateSome, each taking one of `tiles` (a tile
-    // already built ahead from the same boxes takes none); false when none is left. A backend
-    // that cannot build ahead does nothing.
+    // tiles are built in later calls to AnticipateSome, a step of a tile for each of `steps`
+    // taken (a backend's tile is a few steps of about equal cost; a tile already built ahead from
+    // the same boxes takes none); false when none is left. A build (Build, BuildInSteps,
+    // Continue) in between may make the tile under way start again. A backend that cannot build
+    // ahead does nothing.
     virtual void Anticipate(const NavBuildInput& input) { (void)input; }
-    virtual bool AnticipateSome(int& tiles) {
-        (void)tiles;
+    virtual bool AnticipateSome(int& steps) {
+        (void)steps;
         return false;
     }
     // How many tiles the builds so far took built ahead (benchmarks and tests read it).

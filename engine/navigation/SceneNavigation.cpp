@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -67,7 +68,14 @@ bool SceneNavigation::Build(bool walkScene) {
     std::string error;
     if (walkScene) {
         building_ = false;
-        return Finish(surface_->Build(input_, error) ? NavBuildProgress::Done : NavBuildProgress::Failed, error);
+        const bool first = !HasSurface();
+        const bool built =
+            Finish(surface_->Build(input_, error) ? NavBuildProgress::Done : NavBuildProgress::Failed, error);
+        if (built && first) {
+            firstBuildFrame_ = scene_->runtime().time().frameCount;
+            AheadSteps(INT_MAX);  // what was expected before the surface was there
+        }
+        return built;
     }
     return Finish(surface_->BuildInSteps(input_, TilesLeftThisFrame(), error), error);
 }
@@ -117,11 +125,28 @@ bool SceneNavigation::Finish(NavBuildProgress progress, const std::string& error
     return true;
 }
 
-void SceneNavigation::Anticipate(GameObject& root) {
+void SceneNavigation::Anticipate(GameObject& root, Expected when) {
     if (!surface_ || root.activeInHierarchy()) return;
-    for (const Ref<GameObject>& r : expected_)
-        if (r.get() == &root) return;
-    expected_.emplace_back(&root);
+    const bool soon = when == Expected::Soon;
+    for (size_t i = 0; i < expected_.size(); ++i) {
+        if (expected_[i].root.get() != &root) continue;
+        if (!soon || expected_[i].soon) return;
+        expected_.erase(expected_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < expectedNext_) --expectedNext_;
+        break;
+    }
+    // Those that may come soon first, each kind in the order told; one told while the others are
+    // being built ahead is taken next.
+    size_t at = expected_.size();
+    if (soon) {
+        at = 0;
+        while (at < expected_.size() && expected_[at].soon) ++at;
+    }
+    expected_.insert(expected_.begin() + static_cast<std::ptrdiff_t>(at), Expectation{Ref<GameObject>(&root), soon});
+    expectedNext_ = std::min(expectedNext_, at);
+    // The scene's load frame, long as it is, builds ahead at once what its start expects (a
+    // restaurant's opening may be pressed before a step a frame would have got through it).
+    if (firstBuildFrame_ == scene_->runtime().time().frameCount) AheadSteps(INT_MAX);
 }
 
 namespace {
@@ -156,29 +181,32 @@ bool SceneNavigation::PredictWith(GameObject& root) {
 }
 
 void SceneNavigation::BuildAhead() {
-    if (expected_.empty() || !surface_ || dirty_ || building_ || !HasSurface()) return;
     const int64_t frame = scene_->runtime().time().frameCount;
     // Once a frame, and never in a frame that builds tiles of its own.
     if (aheadFrame_ == frame || tilesFrame_ == frame) return;
     aheadFrame_ = frame;
+    AheadSteps(kStepsAheadPerFrame);
+}
+
+void SceneNavigation::AheadSteps(int steps) {
+    if (expected_.empty() || !surface_ || dirty_ || building_ || !HasSurface()) return;
     if (aheadVersion_ != version_) {
         aheadVersion_ = version_;
         expectedNext_ = 0;
         anticipating_ = false;
         // Those turned on since, or gone, are expected no more.
         expected_.erase(std::remove_if(expected_.begin(), expected_.end(),
-                                       [](const Ref<GameObject>& r) {
-                                           const GameObject* g = r.get();
+                                       [](const Expectation& e) {
+                                           const GameObject* g = e.root.get();
                                            return !g || g->activeInHierarchy();
                                        }),
                         expected_.end());
     }
-    int tiles = kTilesAheadPerFrame;
-    while (tiles > 0) {
-        if (anticipating_ && surface_->AnticipateSome(tiles)) continue;
+    while (steps > 0) {
+        if (anticipating_ && surface_->AnticipateSome(steps)) continue;
         anticipating_ = false;
         if (expectedNext_ >= expected_.size()) return;
-        GameObject* root = expected_[expectedNext_++].get();
+        GameObject* root = expected_[expectedNext_++].root.get();
         if (!root || root->activeInHierarchy() || !PredictWith(*root)) continue;
         surface_->Anticipate(aheadInput_);
         anticipating_ = true;

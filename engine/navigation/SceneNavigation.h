@@ -48,13 +48,21 @@ public:
     bool building() const { return building_; }
 
     // An inactive object that is expected to be turned on soon (what an offered unlocker opens):
-    // the tiles its markers would change are built ahead, kTilesAheadPerFrame a frame in frames
-    // with no build of their own, so that the frame that turns it on takes them as they are
-    // instead of building them on top of everything else that frame does. The surface, and the
-    // frames in which it changes, stay exactly as they would be without: a tile built ahead is
-    // used only when the build comes with the very boxes it was built from.
-    void Anticipate(GameObject& root);
-    static constexpr int kTilesAheadPerFrame = 2;
+    // the tiles its markers would change are built ahead, in frames with no build of their own,
+    // so that the frame that turns it on takes them as they are instead of building them on top
+    // of everything else that frame does. The surface, and the frames in which it changes, stay
+    // exactly as they would be without: a tile built ahead is used only when the build comes with
+    // the very boxes it was built from.
+    // A frame takes kStepsAheadPerFrame steps of that work: a tile is two or three (its floors
+    // when they change, the obstacles cut out, its polygons), each about a third of a million
+    // instructions, a small slice of a phone's frame (two whole tiles a frame added a quarter of
+    // a millisecond to the client's). What is expected while the scene loads is built ahead at
+    // once, in the load frame: a restaurant's opening may be pressed within a few frames.
+    // Soon: an unlocker on offer, which a player may take at any moment; later: what comes after
+    // some other step. Those expected soon are built ahead first.
+    enum class Expected { Soon, Later };
+    void Anticipate(GameObject& root, Expected when = Expected::Later);
+    static constexpr int kStepsAheadPerFrame = 1;
     // The frame's share of building ahead (the surface's frame hook calls it).
     void BuildAhead();
 
@@ -108,7 +116,11 @@ private:
     bool building_ = false;
     // Objects expected to be turned on, in the order they were told; each anticipated in turn,
     // and all of them again after every build (the boxes they are anticipated against changed).
-    std::vector<Ref<GameObject>> expected_;
+    struct Expectation {
+        Ref<GameObject> root;
+        bool soon = false;
+    };
+    std::vector<Expectation> expected_;
     size_t expectedNext_ = 0;
     bool anticipating_ = false;  // the surface still has tiles of one to build ahead
     int aheadVersion_ = -1;      // the surface version they were anticipated against
@@ -118,6 +130,9 @@ private:
     // The input with `root`'s markers as they would count once it is turned on; false when it
     // would bring none.
     bool PredictWith(GameObject& root);
+    // Up to `steps` steps of building ahead (INT_MAX: all that is expected).
+    void AheadSteps(int steps);
+    int64_t firstBuildFrame_ = -1;  // the frame the surface was first built in: the scene's load
     int64_t tilesFrame_ = -1;  // the frame tilesBuilt_ counts in
     int tilesBuilt_ = 0;
     bool warnedNoBackend_ = false;

@@ -76,7 +76,7 @@ void UnlockerBaseClass::ExpectUnlock() {
     SceneNavigation* nav = scene().FindService<SceneNavigation>();
     if (!nav) return;
     for (const Ref<GameObject>& o : toUnlock)
-        if (GameObject* g = o.get()) nav->Anticipate(*g);
+        if (GameObject* g = o.get()) nav->Anticipate(*g, SceneNavigation::Expected::Soon);
 }
 
 void UnlockerBaseClass::Register(TypeRegistry& registry) {

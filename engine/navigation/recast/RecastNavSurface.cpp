@@ -236,7 +236,7 @@ public:
     NavBuildProgress BuildInSteps(const NavBuildInput& input, int tiles, std::string& error) override;
     NavBuildProgress Continue(int tiles, std::string& error) override;
     void Anticipate(const NavBuildInput& input) override;
-    bool AnticipateSome(int& tiles) override;
+    bool AnticipateSome(int& steps) override;
     int TilesTakenAhead() const override { return tilesTakenAhead_; }
     bool IsBuilt() const override { return mesh_ != nullptr; }
     const NavChange& LastChange() const override { return change_; }
@@ -254,9 +254,15 @@ private:
     NavBuildProgress Advance(size_t budget, std::string& error);
     void CancelStaged();
     bool BuildTile(TileKey key, const Prepared& boxes, bool floorsChanged, BuiltTile& out, std::string& error);
-    // Cuts the obstacles out of floors kept or just voxelised and makes the Detour tile.
+    // Cuts the obstacles out of floors kept or just voxelised and makes the Detour tile: the two
+    // halves below, one after the other.
     bool BuildOnFloors(TileKey key, const Prepared& boxes, TileFloors& floors, BuiltTile& out,
                        std::string& error);
+    // The floors' walkable cells as they were voxelised, the obstacles cut out, and the regions
+    // found, all kept in `floors` for the half that follows.
+    bool CutObstacles(TileKey key, const Prepared& boxes, TileFloors& floors, std::string& error);
+    // The regions' outlines, their polygons (and heights) and the Detour tile.
+    bool MakeTileData(TileKey key, TileFloors& floors, BuiltTile& out, std::string& error);
     // The obstacles a tile cuts out, in the order it cuts them: their shapes and heights.
     void ObstaclesOver(TileKey key, const Prepared& boxes, std::vector<float>& out) const;
     // The floor tops a tile voxelises, in the order it takes them.
@@ -314,7 +320,18 @@ private:
         Prepared next;
         std::vector<TileKey> keys;
         std::vector<TileKey> floorKeys;
-        size_t cursor = 0;
+        size_t cursor = 0;  // keys before it are built ahead or need not be
+        // The tile at the cursor, built a step at a time: its floors voxelised (when they change),
+        // then the obstacles cut out, then the Detour tile. A real build drops it (it may change
+        // or replace the kept floors it works on), and it starts again from its first step.
+        struct Tile {
+            bool active = false;
+            int step = 0;
+            TileFloors* floors = nullptr;  // kept ones, or `voxelised`
+            std::unique_ptr<TileFloors> voxelised;
+            std::vector<float> floorTops;  // as FindAhead will compare them
+            std::vector<float> obstacles;
+        } tile;
     };
     Anticipation anticipation_;
     uint64_t floorsStamps_ = 0;
@@ -534,6 +551,7 @@ NavBuildProgress RecastNavSurface::Continue(int tiles, std::string& error) {
 NavBuildProgress RecastNavSurface::Begin(const NavBuildInput& input, size_t tiles, std::string& error) {
     // A newer build replaces one still under way.
     CancelStaged();
+    anticipation_.tile = Anticipation::Tile{};
     const NavBuildSettings& s = input.settings;
     if (!ValidSettings(s, error)) return NavBuildProgress::Failed;
     for (size_t i = 0; i < input.walkable.size(); ++i) {
@@ -732,6 +750,7 @@ NavBuildProgress RecastNavSurface::Advance(size_t budget, std::string& error) {
     // failure leaves it so.
     StagedBuild& st = staged_;
     const dtNavMesh& mesh = *mesh_;
+    anticipation_.tile = Anticipation::Tile{};
     // A tile whose floors are voxelised anew costs about three that keep theirs (measured on the
     // game's rooms). At least one tile a call, so that any budget gets there.
     size_t work = budget;
@@ -986,51 +1005,78 @@ void RecastNavSurface::Anticipate(const NavBuildInput& input) {
     a.keys.erase(std::unique(a.keys.begin(), a.keys.end()), a.keys.end());
 }
 
-bool RecastNavSurface::AnticipateSome(int& tiles) {
+bool RecastNavSurface::AnticipateSome(int& steps) {
     Anticipation& a = anticipation_;
-    while (tiles > 0 && a.cursor < a.keys.size()) {
-        const TileKey key = a.keys[a.cursor++];
+    Anticipation::Tile& t = a.tile;
+    while (steps > 0 && a.cursor < a.keys.size()) {
+        const TileKey key = a.keys[a.cursor];
         const bool floorsChanged = std::binary_search(a.floorKeys.begin(), a.floorKeys.end(), key);
-        TileFloors* floors = nullptr;
-        if (floorsChanged) {
-            FloorsOver(key, a.next, floorsScratch_);
-            if (floorsScratch_.empty()) continue;  // cheap as it is: no floor reaches it
-        } else if (auto kept = floors_.find(key); kept != floors_.end()) {
-            floors = &kept->second;
-            floorsScratch_.clear();
-        } else {
-            continue;
-        }
-        ObstaclesOver(key, a.next, obstaclesScratch_);
-        if (FindAhead(key, floors ? floors->stamp : 0, floorsScratch_, obstaclesScratch_)) continue;
-        --tiles;
-        BuiltTile tile;
-        std::string error;
-        // A failure is left to the build itself to report.
-        if (floorsChanged) {
-            if (!VoxeliseFloors(key, a.next, tile.floors, error) || !tile.floors) continue;
-            floors = tile.floors.get();
-        }
-        if (!BuildOnFloors(key, a.next, *floors, tile, error)) continue;
-        if (ahead_.size() == kTilesAheadKept) ahead_.erase(ahead_.begin());
-        TileAhead& t = ahead_.emplace_back();
-        t.key = key;
-        if (floorsChanged) {
+        if (!t.active) {
+            TileFloors* kept = nullptr;
+            if (floorsChanged) {
+                FloorsOver(key, a.next, floorsScratch_);
+                if (floorsScratch_.empty()) {  // cheap as it is: no floor reaches it
+                    ++a.cursor;
+                    continue;
+                }
+            } else if (auto found = floors_.find(key); found != floors_.end()) {
+                kept = &found->second;
+                floorsScratch_.clear();
+            } else {
+                ++a.cursor;
+                continue;
+            }
+            ObstaclesOver(key, a.next, obstaclesScratch_);
+            if (FindAhead(key, kept ? kept->stamp : 0, floorsScratch_, obstaclesScratch_)) {
+                ++a.cursor;
+                continue;
+            }
+            t.active = true;
+            t.step = floorsChanged ? 0 : 1;
+            t.floors = kept;
             t.floorTops = floorsScratch_;
-            t.floors = std::move(tile.floors);
-        } else {
-            t.floorsStamp = floors->stamp;
+            t.obstacles = obstaclesScratch_;
         }
-        t.obstacles = obstaclesScratch_;
-        if (tile.data) t.data.assign(tile.data, tile.data + tile.size);
-        t.polys = tile.polys;
-        dtFree(tile.data);
+        --steps;
+        // A failure is left to the build itself to report: the tile is simply not built ahead.
+        std::string error;
+        bool more = false;
+        if (t.step == 0) {
+            more = VoxeliseFloors(key, a.next, t.voxelised, error) && t.voxelised;
+            t.floors = t.voxelised.get();
+        } else if (t.step == 1) {
+            more = CutObstacles(key, a.next, *t.floors, error);
+        } else if (BuiltTile tile; MakeTileData(key, *t.floors, tile, error)) {
+            if (ahead_.size() == kTilesAheadKept) ahead_.erase(ahead_.begin());
+            TileAhead& done = ahead_.emplace_back();
+            done.key = key;
+            if (floorsChanged) {
+                done.floorTops = std::move(t.floorTops);
+                done.floors = std::move(t.voxelised);
+            } else {
+                done.floorsStamp = t.floors->stamp;
+            }
+            done.obstacles = std::move(t.obstacles);
+            if (tile.data) done.data.assign(tile.data, tile.data + tile.size);
+            done.polys = tile.polys;
+            dtFree(tile.data);
+        }
+        if (more) {
+            ++t.step;
+        } else {
+            t = Anticipation::Tile{};
+            ++a.cursor;
+        }
     }
     return a.cursor < a.keys.size();
 }
 
-bool RecastNavSurface::BuildOnFloors(TileKey key, const Prepared& boxes, TileFloors& floorsRef, BuiltTile& out,
+bool RecastNavSurface::BuildOnFloors(TileKey key, const Prepared& boxes, TileFloors& floors, BuiltTile& out,
                                      std::string& error) {
+    return CutObstacles(key, boxes, floors, error) && MakeTileData(key, floors, out, error);
+}
+
+bool RecastNavSurface::CutObstacles(TileKey key, const Prepared& boxes, TileFloors& floorsRef, std::string& error) {
     const NavBuildSettings& s = settings_;
     TileFloors* floors = &floorsRef;
     rcCompactHeightfield& chf = *floors->chf;
@@ -1051,7 +1097,21 @@ bool RecastNavSurface::BuildOnFloors(TileKey key, const Prepared& boxes, TileFlo
     }
     // Layer partitioning needs no distance field and suits small tiles.
     if (!rcBuildLayerRegions(&ctx, chf, cfg.borderSize, cfg.minRegionArea)) return fail("the regions");
+    return true;
+}
 
+bool RecastNavSurface::MakeTileData(TileKey key, TileFloors& floorsRef, BuiltTile& out, std::string& error) {
+    const NavBuildSettings& s = settings_;
+    TileFloors* floors = &floorsRef;
+    rcCompactHeightfield& chf = *floors->chf;
+    const rcConfig& cfg = floors->cfg;
+    BuildContext ctx;
+    const auto fail = [&](const char* step) {
+        error = ctx.lastError.empty() ? fmt::format("navigation build failed at {}", step)
+                                      : fmt::format("navigation build failed at {}: {}", step,
+                                                    ctx.lastError);
+        return false;
+    };
     std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
     if (!contours || !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
         return fail("the contours");

@@ -384,18 +384,22 @@ TEST_F(NavMeshAgentTest, RebuildFromTheEnabledMarkersTakesWhatAWalkOverTheSceneF
     }
 }
 
-// An object expected to be turned on has the tiles it would change built ahead, in frames with no
-// build of their own; when it comes, its build takes them. The surface changes in the same frames,
-// and the agent takes the same steps, as when nothing was expected.
+// An object expected to be turned on has the tiles it would change built ahead: what is expected
+// while the scene loads at once, what comes later a step a frame in frames with no build of their
+// own; when it comes, its build takes them. The surface changes in the same frames, and the agent
+// takes the same steps, as when nothing was expected.
 TEST_F(NavMeshAgentTest, AnExpectedRoomIsBuiltAheadAndChangesNothingButTheCost) {
     struct Step {
         int version;
         glm::vec3 position;
         bool operator==(const Step& o) const { return version == o.version && position == o.position; }
     };
-    std::vector<Step> walked[2];
-    for (const bool expected : {false, true}) {
-        SCOPED_TRACE(expected ? "expected" : "not expected");
+    enum class Expected { Never, AtLoad, Later };
+    const std::pair<Expected, const char*> whens[] = {
+        {Expected::Never, "not expected"}, {Expected::AtLoad, "expected at load"}, {Expected::Later, "expected later"}};
+    std::vector<Step> walked[3];
+    for (const auto& [when, name] : whens) {
+        SCOPED_TRACE(name);
         json room = Object("room", {0, 0, 0}, json::array(), false);
         // Its switched-off child does not come with it: were it counted, no tile would be taken.
         room["children"] = json::array({Obstacle("room-table", {0, 0, 0}, {6, 0.8f, 2}),
@@ -403,9 +407,11 @@ TEST_F(NavMeshAgentTest, AnExpectedRoomIsBuiltAheadAndChangesNothingButTheCost) 
         Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), std::move(room), Agent("a", kStart)});
         NavMeshAgent& agent = AgentOf("a");
         agent.SetDestination(kTarget);
-        if (expected) Nav().Anticipate(Find("room"));
+        if (when == Expected::AtLoad) Nav().Anticipate(Find("room"), SceneNavigation::Expected::Soon);
+        rt->Frame(test::kFrameStep);  // the surface is built
         const int version = Nav().version();
-        for (int i = 0; i < 8; ++i) {
+        if (when == Expected::Later) Nav().Anticipate(Find("room"));
+        for (int i = 0; i < 20; ++i) {  // the room's eight tiles, two steps each
             rt->Frame(test::kFrameStep);
             EXPECT_EQ(Nav().version(), version);
             EXPECT_FALSE(Nav().building());
@@ -413,14 +419,35 @@ TEST_F(NavMeshAgentTest, AnExpectedRoomIsBuiltAheadAndChangesNothingButTheCost) 
         Find("room").SetActive(true);
         for (int frame = 0; frame < 600 && agent.hasPath(); ++frame) {
             rt->Frame(test::kFrameStep);
-            walked[expected].push_back({Nav().version(), PositionOf("a")});
+            walked[static_cast<int>(when)].push_back({Nav().version(), PositionOf("a")});
         }
         ASSERT_EQ(Nav().version(), version + 1);
         EXPECT_EQ(PositionOf("a"), kTarget);
         ASSERT_FALSE(Nav().lastChange().everywhere);
-        EXPECT_EQ(Nav().tilesTakenAhead(), expected ? static_cast<int>(Nav().lastChange().areas.size()) : 0);
+        EXPECT_EQ(Nav().tilesTakenAhead(),
+                  when == Expected::Never ? 0 : static_cast<int>(Nav().lastChange().areas.size()));
     }
     EXPECT_TRUE(walked[0] == walked[1]);
+    EXPECT_TRUE(walked[0] == walked[2]);
+}
+
+// What the load frame expects is built ahead in that frame, so an unlock in the very next frame
+// (a bot's, or a quick finger's) takes every tile; one expected later would have had no frame.
+TEST_F(NavMeshAgentTest, WhatTheLoadExpectsIsBuiltAheadBeforeTheFirstFrame) {
+    json room = Object("room", {0, 0, 0}, json::array(), false);
+    room["children"] = json::array({Obstacle("room-table", {0, 0, 0}, {6, 0.8f, 2})});
+    Load({Surface(), Floor("floor", {0, 0, 0}, {20, 30}), std::move(room), Agent("a", kStart)});
+    ASSERT_TRUE(Nav().HasSurface());  // built by the load's hooks
+    AgentOf("a").SetDestination(kTarget);
+    Nav().Anticipate(Find("room"), SceneNavigation::Expected::Soon);
+    const int version = Nav().version();
+    rt->Frame(test::kFrameStep);
+    Find("room").SetActive(true);
+    rt->Frame(test::kFrameStep);
+    FramesUntilBuilt();
+    ASSERT_EQ(Nav().version(), version + 1);
+    ASSERT_FALSE(Nav().lastChange().everywhere);
+    EXPECT_EQ(Nav().tilesTakenAhead(), static_cast<int>(Nav().lastChange().areas.size()));
 }
 
 TEST_F(NavMeshAgentTest, DestinationOffTheSurfaceWalksToTheNearestReachablePoint) {

@@ -355,34 +355,42 @@ TEST_F(RecastNavSurfaceTest, TilesBuiltAheadAreTakenOnlyByABuildOfTheSameBoxes) 
         const NavBuildInput* expected;
         const NavBuildInput* between;  // built after building ahead, before the expected change comes
         const NavBuildInput* comes;
-        bool taken;
+        int taken;              // tiles the build takes ahead (kAll: every one it rebuilds)
+        int stepsBefore = 100;  // of building ahead, before `between` (then the rest)
     };
+    constexpr int kAll = -1;
     const Case cases[] = {
-        {"a table as expected", &table, nullptr, &table, true},
-        {"a room as expected", &room, nullptr, &room, true},
-        {"the table elsewhere", &table, nullptr, &tableMoved, false},
-        {"floors voxelised anew in between", &table, &slab, &slabAndTable, false},
-        {"other settings", &table, nullptr, &tableOtherCells, false},
+        {"a table as expected", &table, nullptr, &table, kAll},
+        {"a room as expected", &room, nullptr, &room, kAll},
+        {"the table elsewhere", &table, nullptr, &tableMoved, 0},
+        {"floors voxelised anew in between", &table, &slab, &slabAndTable, 0},
+        // The tile under way (the first the table lies on) had cut the table out of floors that the
+        // build in between replaced: it starts again on the new ones, and it and those after it are
+        // taken; the two built before, on the old floors, are not.
+        {"floors voxelised anew between a tile's steps", &table, &slab, &slabAndTable, 6, 5},
+        {"other settings", &table, nullptr, &tableOtherCells, 0},
     };
     const std::vector<std::pair<glm::vec3, glm::vec3>> walks = {
-        {{-12, 0, -12}, {12, 0, 12}}, {{0, 0, -10}, {0, 0, 20}}, {{-10, 0, 2}, {10, 0, 2}}};
+        {{-12, 0, -12}, {12, 0, 12}}, {{0, 0, -10}, {0, 0, 20}}, {{-10, 0, 2}, {10, 0, 2}},
+        {{-2.2f, 0, 0}, {-2.2f, 0, 4}}};  // past the table's end, over the first of its tiles
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         surface = CreateRecastNavSurface();
         BuildOrFail(before);
         surface->Anticipate(*c.expected);
         int rounds = 0;
-        for (int tiles = 100; surface->AnticipateSome(tiles); tiles = 100) ASSERT_LT(++rounds, 10);
+        for (int steps = c.stepsBefore; surface->AnticipateSome(steps) && c.stepsBefore == 100; steps = 100)
+            ASSERT_LT(++rounds, 10);
         EXPECT_EQ(surface->TilesTakenAhead(), 0);
         if (c.between) BuildOrFail(*c.between);
+        for (int steps = 100; surface->AnticipateSome(steps); steps = 100) ASSERT_LT(++rounds, 10);
         std::string error;
         ASSERT_NE(surface->BuildInSteps(*c.comes, 1000, error), NavBuildProgress::Failed) << error;
-        if (c.taken) {
+        if (c.taken != 0) {
             ASSERT_FALSE(surface->LastChange().everywhere);
-            EXPECT_EQ(surface->TilesTakenAhead(), static_cast<int>(surface->LastChange().areas.size()));
-        } else {
-            EXPECT_EQ(surface->TilesTakenAhead(), 0);
         }
+        EXPECT_EQ(surface->TilesTakenAhead(),
+                  c.taken == kAll ? static_cast<int>(surface->LastChange().areas.size()) : c.taken);
         std::unique_ptr<NavSurface> fresh = CreateRecastNavSurface();
         ASSERT_TRUE(fresh->Build(*c.comes, error)) << error;
         for (const auto& [from, to] : walks) {
