@@ -276,6 +276,8 @@ GameObject* Runtime::Instantiate(const Template& t, Transform* parent) {
     }
     std::vector<LoadError> errors;
     SceneLoader loader(*scene, *types_, config_, options_.contentRoot, t.file, errors);
+    if (!copyScratch_) copyScratch_ = std::make_unique<CopyScratch>();
+    loader.UseScratch(*copyScratch_);
     scene->constructing_++;
     GameObject* root = nullptr;
     if (t.plan && t.plan->copiesReserved) {

@@ -30,6 +30,7 @@ namespace fizz {
 class TypeRegistry;
 class Tweens;
 class NavSurface;
+struct CopyScratch;
 
 struct RuntimeOptions {
     std::string contentRoot;  // folder of game.json; empty: no scene list (tests build scenes in code)
@@ -177,6 +178,7 @@ private:
     RoutineScheduler routines_;
     Lifecycle lifecycle_;
     std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<CopyScratch> copyScratch_;  // reused by every Instantiate
     GameConfig config_;
 
     std::unique_ptr<Scene> active_;

@@ -91,11 +91,11 @@ bool ParseReference(const nlohmann::json& v, const char* prefix, std::string_vie
 }
 
 SceneLoader::SceneLoader(Scene& scene, const TypeRegistry& registry, const GameConfig& config,
-                         std::string contentRoot, std::string file, std::vector<LoadError>& errors)
+                         const std::string& contentRoot, std::string file, std::vector<LoadError>& errors)
     : scene_(scene),
       registry_(registry),
       config_(config),
-      contentRoot_(std::move(contentRoot)),
+      contentRoot_(contentRoot),
       file_(std::move(file)),
       errors_(errors) {}
 
@@ -232,6 +232,11 @@ void SceneLoader::ResolvePendingFields() {
     auto pending = std::move(pending_);
     pending_.clear();
     for (auto& p : pending) RunSteps(p.target, *p.steps);
+    // Its room is kept for the next copy, unless reading queued more meanwhile.
+    if (pending_.empty()) {
+        pending.clear();
+        pending_ = std::move(pending);
+    }
 }
 
 GameObject* SceneLoader::ResolveObject(std::string_view id, const std::string& pointer) {
@@ -355,10 +360,23 @@ GameObject* SceneLoader::BuildCopy(const Template& t, Transform* parent) {
     inCopy_ = true;
     const FragmentPlan* savedPlan = std::exchange(plan_, plan.get());
     std::vector<GameObject*> savedBuilt = std::move(built_);
+    std::vector<PendingFields> savedPending = std::move(pending_);
+    if (scratch_) {
+        built_ = std::move(scratch_->built);
+        pending_ = std::move(scratch_->pending);
+        pending_.clear();
+    }
     GameObject* root = BuildPlanned(*plan, parent);
     ResolvePendingFields();
     plan_ = savedPlan;
+    if (scratch_) {
+        built_.clear();
+        pending_.clear();
+        scratch_->built = std::move(built_);
+        scratch_->pending = std::move(pending_);
+    }
     built_ = std::move(savedBuilt);
+    pending_ = std::move(savedPending);
     lastFound_ = nullptr;
     inCopy_ = false;
     if (otherFile) file_ = std::move(savedFile);

@@ -19,10 +19,22 @@ namespace fizz {
 
 struct GameConfig;
 
+// What building a copy needs as scratch (the objects made by plan index, the fields still to
+// read), kept by whoever makes many copies so that each copy reuses the last one's room.
+struct CopyScratch {
+    struct PendingFields {
+        void* target;
+        const std::vector<FieldStep>* steps;
+    };
+    std::vector<GameObject*> built;
+    std::vector<PendingFields> pending;
+};
+
 class SceneLoader final : public LoadContext {
 public:
-    // contentRoot: where "asset:name" and "template:name" look for assets/NAME.json and templates/NAME.json.
-    SceneLoader(Scene& scene, const TypeRegistry& registry, const GameConfig& config, std::string contentRoot,
+    // contentRoot: where "asset:name" and "template:name" look for assets/NAME.json and
+    // templates/NAME.json; held by reference (the runtime's own setting), so it must outlive the loader.
+    SceneLoader(Scene& scene, const TypeRegistry& registry, const GameConfig& config, const std::string& contentRoot,
                 std::string file, std::vector<LoadError>& errors);
 
     // Reads a whole scene document into the (not yet live) scene. False when anything failed.
@@ -32,6 +44,8 @@ public:
     // template keeps that reading); each copy still reads its field values, so what a value names
     // in the scene is looked up for every copy.
     GameObject* BuildCopy(const Template& t, Transform* parent);
+    // Copies built from now on take their scratch room from `scratch` and leave it there.
+    void UseScratch(CopyScratch& scratch) { scratch_ = &scratch; }
 
     // Reads a file as JSON; false with an error when it cannot be read or parsed.
     static bool ReadJsonFile(const std::string& path, nlohmann::json& out, std::vector<LoadError>& errors);
@@ -49,10 +63,7 @@ public:
     const std::vector<std::pair<std::string, long long>>* FindEnum(std::type_index type) const override;
 
 private:
-    struct PendingFields {
-        void* target;
-        const std::vector<FieldStep>* steps;
-    };
+    using PendingFields = CopyScratch::PendingFields;
     // Makes the plan's objects and behaviours under parent (reporting the plan's problems on the
     // way) and queues their fields; returns the first root.
     GameObject* BuildPlanned(const FragmentPlan& plan, Transform* parent);
@@ -66,7 +77,7 @@ private:
     Scene& scene_;
     const TypeRegistry& registry_;
     const GameConfig& config_;
-    std::string contentRoot_;
+    const std::string& contentRoot_;
     std::string file_;
     std::vector<LoadError>& errors_;
     // What "@id" finds: the ids of the plan being built, each with the object made for it.
@@ -81,6 +92,7 @@ private:
     std::vector<std::unique_ptr<nlohmann::json>> ownedDocuments_;  // asset files read on demand
     std::set<std::string> brokenFiles_;
     bool inCopy_ = false;
+    CopyScratch* scratch_ = nullptr;
 };
 
 }  // namespace fizz

@@ -8,14 +8,14 @@
 
 namespace fizz {
 
-CustomerUpgradeData::CustomerUpgradeData(std::string key)
+CustomerUpgradeData::CustomerUpgradeData(MadeByCreate, std::string key)
     : speed(baseSpeed), prefKey(std::move(key)), savedKey_(SceneKey(speedTag)) {
     if (Runtime* rt = Runtime::Current())
         speed = SaneSavedSpeed("customer", savedKey_, rt->prefs().GetFloat(savedKey_, baseSpeed), baseSpeed);
 }
 
 std::shared_ptr<CustomerUpgradeData> CustomerUpgradeData::Create(std::string prefKey) {
-    std::shared_ptr<CustomerUpgradeData> data(new CustomerUpgradeData(std::move(prefKey)));
+    auto data = std::make_shared<CustomerUpgradeData>(MadeByCreate{}, std::move(prefKey));
     if (EventManager* bus = EventManager::Instance()) {
         bus->OnUpgradeCustomerSpeed.Subscribe(
             Handler<>::Make(data.get(), 0, [data] { data->OnUpgradeSpeed(); }));

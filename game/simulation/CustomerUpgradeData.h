@@ -26,7 +26,16 @@ public:
     void OnUpgradeSpeed();
 
 private:
-    explicit CustomerUpgradeData(std::string key);
+    // Made only by Create; the key type lets make_shared reach the constructor (one allocation
+    // for the record and its count, as every customer makes one).
+    struct MadeByCreate {
+        explicit MadeByCreate() = default;
+    };
+
+public:
+    CustomerUpgradeData(MadeByCreate, std::string key);
+
+private:
 
     std::string savedKey_;
 };
