@@ -44,7 +44,7 @@ void Autoplay::Frame(Runtime& runtime) {
     wait_ = kFramesBetweenSteps;
     if (!runtime.activeScene()) return;
     // A finished restaurant with a next one: moving on (and saving up for it) comes before upgrades.
-    if (MoveOn().Step(runtime)) return;
+    if (moveOn_.Step(runtime)) return;
     InGameUIHandler* ui = runtime.FindInstance<InGameUIHandler>();
     if (ButtonBaseClass* controller = opened_.get()) {
         opened_ = nullptr;

@@ -5,6 +5,7 @@
 // Its shop and boost moves are in bot/ShopMoves.
 #pragma once
 
+#include "bot/MoveOn.h"
 #include "bot/ShopMoves.h"
 #include "bot/UnlockMoves.h"
 #include "engine/core/Object.h"
@@ -28,6 +29,7 @@ private:
     Ref<ButtonBaseClass> opened_;  // tapped, its panel waiting for the buy press
     int wait_ = 0;
     UnlockMoves unlocks_;
+    MoveOn moveOn_;
 };
 
 }  // namespace fizz

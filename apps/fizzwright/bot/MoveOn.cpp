@@ -14,7 +14,7 @@ bool MoveOn::Step(Runtime& runtime) {
     if (!map || !map->hasEnded || !map->HasNextScene()) return false;
     if (map->IsMovingOn()) return true;
     Scene* scene = runtime.activeScene();
-    const bool hasMapButton = scene && scene->FindObjectOfType<MapButtonHandler>(true);
+    const bool hasMapButton = scene && HasMapButton(*scene);
     MapButtonHandler* mapButton = runtime.FindInstance<MapButtonHandler>();  // only a revealed one
     if (hasMapButton && !mapButton) return false;
     Button* moveOn = map->buttonUpgrade.get();
@@ -30,6 +30,12 @@ bool MoveOn::Step(Runtime& runtime) {
     if (open && open->CanBePressed()) open->Press();
     else map->OpenPanel();  // a scene without a map button: the panel as its button would open it
     return true;
+}
+
+bool MoveOn::HasMapButton(Scene& scene) {
+    if (const MapButtonHandler* held = mapButton_.get(); held && &held->gameObject().scene() == &scene) return true;
+    mapButton_ = scene.FindObjectOfType<MapButtonHandler>(true);
+    return mapButton_.get() != nullptr;
 }
 
 }  // namespace fizz

@@ -42,7 +42,7 @@ void Thrifty::Frame(Runtime& runtime) {
     if (!runtime.activeScene()) return;
     // Like the greedy bot: a finished restaurant with a next one saves up for moving on, and the
     // free moves (the opening panel, boxes) come first; markers it buys itself (-1: none there).
-    if (pending_ == Pending::None && (MoveOn().Step(runtime) || unlocks_.Step(runtime, -1))) return;
+    if (pending_ == Pending::None && (moveOn_.Step(runtime) || unlocks_.Step(runtime, -1))) return;
     InGameUIHandler* ui = runtime.FindInstance<InGameUIHandler>();
     if (pending_ != Pending::None) {
         const Pending pending = pending_;

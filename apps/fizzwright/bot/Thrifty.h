@@ -3,6 +3,7 @@
 // the controller or marker, then the panel's button. Nothing cheaper is bought in the meantime.
 #pragma once
 
+#include "apps/fizzwright/bot/MoveOn.h"
 #include "apps/fizzwright/bot/UnlockMoves.h"
 #include "engine/core/Object.h"
 
@@ -25,6 +26,7 @@ private:
     Ref<GameObject> target_;  // tapped, its panel waiting for the button press
     int wait_ = 0;
     UnlockMoves unlocks_;
+    MoveOn moveOn_;
 };
 
 }  // namespace fizz
