@@ -98,16 +98,17 @@ void Lifecycle::AddToFrameOrder(Behaviour& b) {
     }
     s.inFrameOrder = true;
     const bool runs = s.hookEnabled && s.started;
+    const bool stays = s.hookEnabled;
     if (s.frameOrder == 0) {
         s.frameOrder = nextOrder_++;
-        frameOrder_.push_back({&b, s.frameOrder, runs, false});
+        frameOrder_.push_back({&b, s.frameOrder, runs, false, stays});
         return;
     }
     // Enabled again: back in its place, the order of first enabling.
     auto it = std::lower_bound(frameOrder_.begin(), frameOrder_.end(), s.frameOrder,
                                [](const FrameEntry& e, uint64_t order) { return e.order < order; });
     size_t at = static_cast<size_t>(it - frameOrder_.begin());
-    frameOrder_.insert(it, {&b, s.frameOrder, runs, false});
+    frameOrder_.insert(it, {&b, s.frameOrder, runs, false, stays});
     if (frameCursor_ != SIZE_MAX && at <= frameCursor_) ++frameCursor_;
 }
 
@@ -122,6 +123,7 @@ void Lifecycle::UpdateFrameEntry(const Behaviour& b) {
     if (FrameEntry* e = FrameEntryOf(b)) {
         const auto& s = b.state_;
         e->runs = s.hookEnabled && s.started && !s.noFrameHook;
+        e->stays = s.hookEnabled && !s.noFrameHook;
     }
 }
 
@@ -129,6 +131,7 @@ void Lifecycle::MarkBehaviourDead(Behaviour& b) {
     if (FrameEntry* e = FrameEntryOf(b)) {
         e->runs = false;
         e->gone = true;
+        e->stays = false;
     }
     b.MarkDead();
 }
@@ -295,6 +298,7 @@ void Lifecycle::RunFrameHooks() {
         i = frameCursor_;
         if (FrameEntry& ran = frameOrder_[i]; !ran.gone && b->state_.noFrameHook) {
             ran.runs = false;
+            ran.stays = false;
             frameOrderDirty_ = true;
         }
     }
@@ -373,10 +377,8 @@ void Lifecycle::CompactLists() {
     if (!frameOrderDirty_ || frameCursor_ != SIZE_MAX) return;
     frameOrderDirty_ = false;
     auto out = [](const FrameEntry& e) {
-        if (e.gone) return true;
-        auto& s = e.behaviour->state_;
-        if (s.hookEnabled && !s.noFrameHook) return false;
-        s.inFrameOrder = false;
+        if (e.stays) return false;
+        if (!e.gone) e.behaviour->state_.inFrameOrder = false;
         return true;
     };
     frameOrder_.erase(std::remove_if(frameOrder_.begin(), frameOrder_.end(), out), frameOrder_.end());

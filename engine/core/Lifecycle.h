@@ -70,11 +70,15 @@ private:
     // the pointer, and the lifecycle writes it wherever it changes what the behaviour's own flags
     // say (enabled and started, a hook found missing, destroyed). A visit that skips an entry
     // then reads no behaviour and no token, and one that runs it reads the behaviour alone.
+    // Likewise the compaction after a behaviour was disabled reads the list alone, and only the
+    // behaviours whose entries go: with many rooms a customer leaves every few frames, and
+    // reading every listed behaviour for each would grow with the square of the rooms.
     struct FrameEntry {
         Behaviour* behaviour;
         uint64_t order;     // when first enabled: the frame order
         bool runs;          // enabled, started and with a frame hook
         bool gone;          // destroyed: behaviour points at freed memory
+        bool stays;         // enabled and not known to lack a frame hook: compaction keeps it
     };
 
     void Create(Behaviour& b);
