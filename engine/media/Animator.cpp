@@ -26,14 +26,15 @@ bool Animator::Known(const std::vector<std::string>& names, std::string_view nam
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    for (auto& f : flags_) {
-        if (f.first == name) {
-            f.second = value;
+    for (size_t i = 0; i < flags_.size(); ++i) {
+        if (flags_[i].first == name) {
+            StoreFlag(i, value);
             return;
         }
     }
     if (!Known(parameters, name, "flag")) return;
-    flags_.emplace_back(std::string(name), value);
+    flags_.emplace_back(std::string(name), false);
+    StoreFlag(flags_.size() - 1, value);
 }
 
 size_t Animator::FlagIndex(std::string_view name) const {

@@ -17,6 +17,18 @@ class Animator : public Behaviour {
     // First, on the line after the behaviour's own: what the frame and a flag's setting read.
     std::vector<std::pair<std::string, bool>> flags_;
     float stateTime_ = 0.0f;
+    // The values of the first 64 flags again, bit i for flags_[i]: a walker sets its flag every
+    // frame, mostly to what it already holds, and finding that out here reads no line of the
+    // flag list. Written wherever a flag's value is.
+    uint64_t flagBits_ = 0;
+    static constexpr size_t kFlagBits = 64;
+    void StoreFlag(size_t index, bool value) {
+        flags_[index].second = value;
+        if (index < kFlagBits) {
+            const uint64_t bit = uint64_t{1} << index;
+            flagBits_ = value ? flagBits_ | bit : flagBits_ & ~bit;
+        }
+    }
 
 public:
     float speed = 1.0f;  // multiplies the state's time; 0 holds the pose
@@ -34,7 +46,10 @@ public:
     // never moves, since flags are only ever added.
     static constexpr size_t kNoFlag = SIZE_MAX;
     size_t FlagIndex(std::string_view name) const;
-    void SetBoolAt(size_t index, bool value) { flags_[index].second = value; }
+    void SetBoolAt(size_t index, bool value) {
+        if (index < kFlagBits && ((flagBits_ >> index) & 1) == static_cast<uint64_t>(value)) return;
+        StoreFlag(index, value);
+    }
     // Plays the state from its start.
     void Play(const std::string& state);
     const std::string& currentState() const { return state_; }

@@ -1,5 +1,6 @@
 // Particle effects run for their duration on scaled time; animation controllers keep named
 // flags, the state playing and its time.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,6 +140,43 @@ TEST(Animator, AFlagSetInItsPlaceLandsWhereItsNameWould) {
     EXPECT_EQ(std::count_if(capture->lines.begin(), capture->lines.end(),
                             [](const std::string& l) { return l.find("no flag \"isRunning\"") != std::string::npos; }),
               2);
+}
+
+// A flag set in its place skips the write when it already holds the value; whatever else set it
+// in between (by name, or through its place from another caller) must not be missed, also past
+// the flags whose values are kept twice.
+TEST(Animator, AFlagSetInItsPlaceSeesWhatOthersSetInBetween) {
+    Runtime rt;
+    nlohmann::json names = nlohmann::json::array();
+    for (int i = 0; i < 70; ++i) names.push_back(fmt::format("flag{}", i));
+    ASSERT_TRUE(rt.LoadSceneFromJson(
+        {{"objects", {{{"id", "body"}, {"behaviours", {{{"type", "Animator"}, {"fields", {{"parameters", names}}}}}}}}}},
+        "anim"));
+    Animator* a = rt.activeScene()->FindByFileId("body")->GetComponent<Animator>();
+    for (const char* name : {"flag3", "flag63", "flag64", "flag69"}) {
+        SCOPED_TRACE(name);
+        AnimatorFlag mine;
+        AnimatorFlag theirs;
+        const size_t index = a->FlagIndex(name);
+        struct Step {
+            const char* who;  // "mine", "theirs" (another place-setter) or "name"
+            bool value;
+        };
+        for (Step step : {Step{"mine", true}, Step{"name", false}, Step{"mine", true}, Step{"mine", true},
+                          Step{"theirs", false}, Step{"mine", true}, Step{"name", true}, Step{"mine", false},
+                          Step{"mine", false}}) {
+            if (std::string(step.who) == "mine") mine.Set(*a, name, step.value);
+            else if (std::string(step.who) == "theirs") theirs.Set(*a, name, step.value);
+            else a->SetBool(name, step.value);
+            EXPECT_EQ(a->GetBool(name), step.value) << step.who;
+            EXPECT_EQ(a->flags()[index].second, step.value) << step.who;
+        }
+        for (const auto& f : a->flags()) {
+            if (f.first != name) {
+                EXPECT_FALSE(f.second) << f.first;
+            }
+        }
+    }
 }
 
 }  // namespace
