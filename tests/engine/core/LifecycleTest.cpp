@@ -202,6 +202,24 @@ TEST(Lifecycle, TheFrameVisitsOnlyEnabledBehavioursWithAFrameHook) {
     journal = nullptr;
     EXPECT_EQ(log, (std::vector<std::string>{"A.OnEnable", "T.Update", "B.OnEnable", "A.Update", "B.Update"}));
     EXPECT_EQ(rt.lifecycle().FrameOrderSize(), 3u);
+
+    // Switched off and on again before the list is compacted: it keeps its entry and runs; one
+    // destroyed meanwhile leaves.
+    toggler->target = nullptr;
+    log.clear();
+    journal = &log;
+    a->gameObject().SetActive(false);
+    a->gameObject().SetActive(true);
+    b->SetEnabled(false);
+    b->SetEnabled(true);
+    toggler->gameObject().Destroy();
+    rt.Frame(0.1f);
+    rt.Frame(0.1f);
+    journal = nullptr;
+    EXPECT_EQ(log, (std::vector<std::string>{"A.OnDisable", "A.OnEnable", "B.OnDisable", "B.OnEnable", "T.Update",
+                                             "A.Update", "B.Update", "T.OnDisable", "T.OnDestroy", "A.Update",
+                                             "B.Update"}));
+    EXPECT_EQ(rt.lifecycle().FrameOrderSize(), 2u);
 }
 
 // What a hook changes for behaviours later in the same frame's visits: each change counts at once.
