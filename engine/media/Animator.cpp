@@ -44,18 +44,21 @@ size_t Animator::FlagIndex(std::string_view name) const {
     return kNoFlag;
 }
 
-void AnimatorFlag::Set(Animator& animator, std::string_view name, bool value) {
+void AnimatorFlag::SetOnAnother(Animator& animator, std::string_view name, bool value) {
     if (animator_ != animator.InstanceId()) {
         const size_t found = animator.FlagIndex(name);
-        // Not there yet: set by name (added, or refused with its console line) and looked up again
-        // next time.
+        // Not there yet: set by name (added, or refused with its console line) and looked up
+        // again next time.
         if (found == Animator::kNoFlag) {
+            at_ = nullptr;
             animator.SetBool(name, value);
             return;
         }
         animator_ = animator.InstanceId();
         index_ = found;
     }
+    at_ = &animator;
+    atEnded_ = LifeToken::ended.load(std::memory_order_relaxed);
     animator.SetBoolAt(index_, value);
 }
 

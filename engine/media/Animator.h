@@ -73,9 +73,23 @@ private:
 // it is set on, and set in its place from then on, without comparing names.
 class AnimatorFlag {
 public:
-    void Set(Animator& animator, std::string_view name, bool value);
+    // Inline for the every-frame case: the same animator, and no life ended since it was last
+    // given (then it is surely the same one).
+    void Set(Animator& animator, std::string_view name, bool value) {
+        if (&animator == at_ && LifeToken::ended.load(std::memory_order_relaxed) == atEnded_)
+            animator.SetBoolAt(index_, value);
+        else
+            SetOnAnother(animator, name, value);
+    }
 
 private:
+    void SetOnAnother(Animator& animator, std::string_view name, bool value);
+
+    // The animator last given, and the count of ended lives then: while no life has ended since,
+    // an animator at that address is the same one, and its id need not be read (it sits on a line
+    // of the animator that the setting itself does not need).
+    const Animator* at_ = nullptr;
+    uint64_t atEnded_ = 0;
     uint64_t animator_ = 0;  // the instance id of the animator `index_` was found on (ids start at 1)
     size_t index_ = 0;
 };
