@@ -69,6 +69,15 @@ public:
     // this number knows the matrix still holds while the number is the same, without comparing
     // the values up the parent chain (the client's merged scenery checks hundreds every frame).
     uint64_t worldVersion() const { return worldVersion_; }
+    // The same number, once the world values are current enough for any later change to move it
+    // on (a transform whose values were never asked for keeps its number through changes). A
+    // reader that keeps a world value read now together with this number knows the value still
+    // holds while the number is the same: a customer facing a station's spot every frame reads
+    // the spot's number rather than the spot and its parents.
+    uint64_t SettledWorldVersion() const {
+        if (worldDirty_ && turnDirty_) RefreshTurn();
+        return worldVersion_;
+    }
 
 private:
     friend class Scene;

@@ -29,7 +29,15 @@ void CustomerAIBaseClass::FixRotation(CustomerAIManager& manager, const Transfor
     if (!target) return;
     Transform& self = manager.transform();
     const glm::vec3 from = self.position();
-    const glm::vec3 at = target->position();
+    // The spot stays where it is (a station's look-at point): its place is read again only after
+    // its world version moved on, so a waiting customer's frame reads one line of it rather than
+    // it and its parents' matrices.
+    const uint64_t spotVersion = target->SettledWorldVersion();
+    const uint64_t ended = LifeToken::ended.load(std::memory_order_relaxed);
+    FacedSpot& spot = manager.facedSpot_;
+    if (spot.transform != target || spot.version != spotVersion || spot.ended != ended)
+        spot = {target, spotVersion, ended, target->position()};
+    const glm::vec3 at = spot.position;
     const Transform* parent = self.parent();
     const glm::quat parentTurn = parent ? parent->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     // The same two points under the same parent give the same angles and so the same rotation:

@@ -23,6 +23,16 @@ inline const std::string isSitting = "isSitting";
 }  // namespace CustomerFlags
 
 // An Object, so that a station's callback list skips a state whose customer has gone.
+// Where the spot a customer faces was, with the spot's settled world version and the count of
+// ended lives then (the same address is the same spot only while no life has ended since). Kept
+// once per customer, whichever of its states faces the spot.
+struct FacedSpot {
+    const Transform* transform = nullptr;
+    uint64_t version = 0;
+    uint64_t ended = 0;
+    glm::vec3 position{0.0f};
+};
+
 class CustomerAIBaseClass : public Object {
 public:
     ~CustomerAIBaseClass() override = default;

@@ -35,6 +35,8 @@ class CustomerAIManager : public Behaviour {
     const Transform* bubbleTurned_ = nullptr;
     glm::quat bubbleTurn_{1.0f, 0.0f, 0.0f, 0.0f};
     AnimatorFlag running_;  // isRunning, set every frame
+    FacedSpot facedSpot_;   // read every frame while it waits, is served or looks for a table
+    friend class CustomerAIBaseClass;
 
 public:
     CustomerAIBaseClass* currentState = nullptr;

@@ -229,6 +229,50 @@ TEST_F(TransformTest, WorldValuesKeptFromAnEarlierReadFollowEveryLaterChangeAbov
     }
 }
 
+// A reader that keeps a position together with the settled world version, and reads nothing else
+// of the transform (a customer facing a station's spot), must see the number move whenever the
+// position did: changes come in pairs with nothing read between, on a spot never read before.
+TEST_F(TransformTest, ASettledWorldVersionMovesWheneverThePositionKeptWithItDid) {
+    GameObject& grand = Make("grand");
+    GameObject& parent = Make("parent", &grand.transform());
+    GameObject& spot = Make("spot", &parent.transform());
+    GameObject& other = Make("other");
+    Transform& g = grand.transform();
+    Transform& p = parent.transform();
+    Transform& s = spot.transform();
+    s.SetLocalPosition({1, 0, 2});
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"the spot moves twice", [&] { s.SetLocalPosition({2, 0, 2}); s.SetLocalPosition({3, 0, 2}); }},
+        {"grand moves, then the spot", [&] { g.SetLocalPosition({0, 0, 5}); s.SetLocalPosition({3, 1, 2}); }},
+        {"the spot moves, then grand turns", [&] {
+             s.SetLocalPosition({4, 1, 2});
+             g.SetLocalRotation(glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
+         }},
+        {"parent scales twice", [&] { p.SetLocalScale({2, 2, 2}); p.SetLocalScale({3, 1, 1}); }},
+        {"nothing", [] {}},
+        {"the spot is set where it is", [&] { s.SetLocalPosition(s.localPosition()); }},
+        {"the other root moves", [&] { other.transform().SetLocalPosition({9, 9, 9}); }},
+        {"parent moves under the other root and keeps its local pose",
+         [&] { p.SetParent(&other.transform(), false); }},
+        {"the other root moves twice", [&] {
+             other.transform().SetLocalPosition({1, 2, 3});
+             other.transform().SetLocalPosition({1, 2, 4});
+         }},
+    };
+    for (const Change& c : changes) {
+        const uint64_t version = s.SettledWorldVersion();
+        const glm::vec3 kept = s.position();
+        c.apply();
+        const glm::vec3 fresh(FreshWorld(s)[3]);
+        EXPECT_EQ(s.SettledWorldVersion() != version, glm::distance(fresh, kept) > 1e-5f) << c.what;
+        ExpectNear(s.position(), fresh, c.what);
+    }
+}
+
 // A walking agent's parent moves every frame and most of its children are read only now and
 // then: a child whose matrix alone (or whose rotation alone) was read between moves follows them.
 TEST_F(TransformTest, AChildReadBetweenItsParentsMovesFollowsEachMove) {
