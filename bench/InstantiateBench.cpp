@@ -64,8 +64,11 @@ void BM_InstantiateCustomer(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateCustomer)->Unit(benchmark::kMicrosecond);
 
-// A stand's pool: 100 customers in one frame, the first copy of the template among them.
+// A stand's pool: 100 customers in one frame, the first copy of the template among them. The
+// restaurant's first frame has reserved its stands' storage, as in play; allocs_per_copy counts
+// what still goes to the heap.
 void BM_PoolOfCustomers(benchmark::State& state) {
+    uint64_t allocs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto c = std::make_unique<CustomerCopies>();
@@ -73,12 +76,15 @@ void BM_PoolOfCustomers(benchmark::State& state) {
             state.SkipWithError("the first restaurant has no customer template");
             return;
         }
+        const uint64_t before = AllocationCount();
         state.ResumeTiming();
         for (int i = 0; i < 100; ++i) c->MakeOne();
         state.PauseTiming();
+        allocs += AllocationCount() - before;
         c.reset();
         state.ResumeTiming();
     }
+    state.counters["allocs_per_copy"] = static_cast<double>(allocs) / (100.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_PoolOfCustomers)->Unit(benchmark::kMillisecond);
 

@@ -21,26 +21,35 @@ struct StoredBlock {
 // owned by a static outlives the main thread's locals.
 thread_local bool storageListsClosed = false;
 
+// The lists themselves are plain data, so that taking a block reads them without a check that
+// they were made on this thread; what gives the waiting blocks back when the thread ends is made
+// apart, by the first reservation.
 struct StorageLists {
-    StoredBlock* head[kStorageClasses] = {};
-    std::size_t waiting[kStorageClasses] = {};
-    ~StorageLists() {
-        storageListsClosed = true;
-        for (std::size_t c = 0; c < kStorageClasses; ++c) {
-            while (StoredBlock* block = head[c]) {
-                ASAN_UNPOISON_MEMORY_REGION(block, (c + 1) * ObjectStorage::kGrain);
-                head[c] = block->next;
-                ::operator delete(block);
-            }
-        }
-    }
+    StoredBlock* head[kStorageClasses];
+    std::size_t waiting[kStorageClasses];
     void Push(std::size_t c, void* block) {
         head[c] = new (block) StoredBlock{head[c]};
         ++waiting[c];
         ASAN_POISON_MEMORY_REGION(block, (c + 1) * ObjectStorage::kGrain);
     }
 };
-thread_local StorageLists storageLists;
+thread_local StorageLists storageLists = {};
+
+struct StorageListsCloser {
+    bool armed = false;
+    ~StorageListsCloser() {
+        storageListsClosed = true;
+        for (std::size_t c = 0; c < kStorageClasses; ++c) {
+            while (StoredBlock* block = storageLists.head[c]) {
+                ASAN_UNPOISON_MEMORY_REGION(block, (c + 1) * ObjectStorage::kGrain);
+                storageLists.head[c] = block->next;
+                ::operator delete(block);
+            }
+            storageLists.waiting[c] = 0;
+        }
+    }
+};
+thread_local StorageListsCloser storageListsCloser;
 // How many TakingReserved scopes are open on this thread.
 thread_local int takingReserved = 0;
 
@@ -88,6 +97,8 @@ void ObjectStorage::Reserve(const std::vector<std::size_t>& sizesOfOneCopy, std:
             made.emplace_back(c, block);
         }
     }
+    // Used here, so that this thread gives its waiting blocks back when it ends.
+    storageListsCloser.armed = true;
     for (auto it = made.rbegin(); it != made.rend(); ++it) storageLists.Push(it->first, it->second);
 }
 
