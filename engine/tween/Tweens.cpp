@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Runtime.h"
@@ -37,7 +38,10 @@ glm::vec3 Mix(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * t; }
 
 }  // namespace
 
-struct Tweens::Item {
+// An item's plain values, apart from what it owns (lives and callbacks): resetting an ended item
+// assigns these in one go instead of building a whole fresh item, whose four callbacks and two
+// lives cost more than the rest together (every payment ends a delayed call for each button).
+struct TweenItemValues {
     enum class State { Running, Ended };
 
     uint64_t id = 0;
@@ -50,8 +54,6 @@ struct Tweens::Item {
     double delayLeft = 0.0;
     double elapsed = 0.0;
 
-    std::shared_ptr<LifeToken> targetLife;  // null: no target to outlive
-    std::shared_ptr<LifeToken> linkLife;
     Transform* transform = nullptr;
     OpacityGroup* group = nullptr;
     Label* label = nullptr;
@@ -65,13 +67,28 @@ struct Tweens::Item {
     float toF = 0.0f;
     int punchSwings = 2;
     float elasticity = 1.0f;
+};
+static_assert(std::is_trivially_copyable_v<TweenItemValues>, "an item's plain values are reset by assignment");
+
+struct Tweens::Item : TweenItemValues {
+    std::shared_ptr<LifeToken> targetLife;  // null: no target to outlive
+    std::shared_ptr<LifeToken> linkLife;
 
     std::function<void(float)> setter;
     std::function<float()> getter;
     std::function<void()> action;  // a delayed call's callback
     std::function<void()> onComplete;
 
-    void Reset() { *this = Item{}; }
+    // As a fresh item: every member added here is let go here too.
+    void Reset() {
+        static_cast<TweenItemValues&>(*this) = TweenItemValues{};
+        targetLife.reset();
+        linkLife.reset();
+        setter = nullptr;
+        getter = nullptr;
+        action = nullptr;
+        onComplete = nullptr;
+    }
 };
 
 // --- the handle ---
