@@ -67,7 +67,7 @@ TEST(Camera, RoundTripsAndMatricesAgreeForTurnedCameras) {
         Camera& c = *rig.camera;
         glm::mat4 clipFromWorld = c.projectionMatrix() * c.worldToCameraMatrix();
         for (glm::vec3 s : screenPoints) {
-            SCOPED_TRACE(testing::Message() << "euler " << k.euler.x << "," << k.euler.y << " screen " << s.x
+            SCOPED_TRACE(::testing::Message() << "euler " << k.euler.x << "," << k.euler.y << " screen " << s.x
                                             << "," << s.y << "," << s.z);
             glm::vec3 world = c.ScreenToWorldPoint(s);
             // Exact but for the float world point's own rounding: under 2e-4 px near the camera,

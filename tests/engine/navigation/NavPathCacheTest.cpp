@@ -81,7 +81,7 @@ const CacheQuestion kCacheQuestions[] = {
 TEST_F(NavPathCacheTest, AWalkAskedAgainIsTheSurfacesOwnAndARebuildIsSearchedAfresh) {
     for (int round = 0; round < 3; ++round) {
         for (const CacheQuestion& q : kCacheQuestions) {
-            SCOPED_TRACE(testing::Message() << q.what << ", round " << round);
+            SCOPED_TRACE(::testing::Message() << q.what << ", round " << round);
             ExpectAsTheSurfaceSays(q.from, q.to);
         }
     }

@@ -73,7 +73,7 @@ TEST(PlayerCamera, TheFitSpansTheWidthAndInALandscapeWindowAlsoTheHeightOfItsTwo
         {{1920, 1080}, 9, -6, 9.0f},    {{960, 540}, 2, -11, 11.0f},    {{1200, 1000}, 5, -1, 8.3333f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " points " << c.top << "/" << c.bottom);
+        SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y << " points " << c.top << "/" << c.bottom);
         json scene = CameraScene(c.top != 0 ? json{{"landscapeTop", "@top"}, {"landscapeBottom", "@bottom"}} : json::object());
         if (c.top != 0) scene["objects"].push_back(LandscapeAnchors(c.top, c.bottom));
         Rig rig(c.screen, scene);

@@ -125,7 +125,7 @@ TEST_F(SequenceTest, TheStandsAndTheMapButtonComeBackFromTheirCountWhenCreated) 
     for (const Kind& kind : kKinds) {
         if (kind.offersUnlockers) continue;
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << kind.type << " " << c.saved);
+            SCOPED_TRACE(::testing::Message() << kind.type << " " << c.saved);
             prefs = std::make_shared<MemoryPrefsStore>();
             prefs->SetInt(std::string(kind.key) + "1", c.saved);
             Start(kind);
