@@ -73,6 +73,14 @@ public:
     BuildContext() : rcContext(true) { enableTimer(false); }
     std::string lastError;
 
+    // Says which step of a build failed, with Recast's own message when it logged one; false, for
+    // a build to return.
+    bool Failed(const char* step, std::string& error) const {
+        error = lastError.empty() ? fmt::format("navigation build failed at {}", step)
+                                  : fmt::format("navigation build failed at {}: {}", step, lastError);
+        return false;
+    }
+
 protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
         if (category == RC_LOG_ERROR) lastError.assign(msg, static_cast<size_t>(len));
@@ -865,12 +873,7 @@ bool RecastNavSurface::VoxeliseFloors(TileKey key, const Prepared& boxes, std::u
     rcVcopy(cfg.bmax, &bmax.x);
 
     BuildContext ctx;
-    const auto fail = [&](const char* step) {
-        error = ctx.lastError.empty() ? fmt::format("navigation build failed at {}", step)
-                                      : fmt::format("navigation build failed at {}: {}", step,
-                                                    ctx.lastError);
-        return false;
-    };
+    const auto fail = [&](const char* step) { return ctx.Failed(step, error); };
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
                                        cfg.cs, cfg.ch))
@@ -1085,12 +1088,7 @@ bool RecastNavSurface::CutObstacles(TileKey key, const Prepared& boxes, TileFloo
     const NavRect rect = TileRect(key);
     const glm::vec2 lo = rect.lo - glm::vec2(ObstacleReach()), hi = rect.hi + glm::vec2(ObstacleReach());
     BuildContext ctx;
-    const auto fail = [&](const char* step) {
-        error = ctx.lastError.empty() ? fmt::format("navigation build failed at {}", step)
-                                      : fmt::format("navigation build failed at {}: {}", step,
-                                                    ctx.lastError);
-        return false;
-    };
+    const auto fail = [&](const char* step) { return ctx.Failed(step, error); };
     for (const PreparedObstacle& o : boxes.obstacles) {
         if (o.lo.x > hi.x || o.hi.x < lo.x || o.lo.y > hi.y || o.hi.y < lo.y) continue;
         rcMarkConvexPolyArea(&ctx, o.shape.data(), o.points, o.bottom - s.agentHeight, o.top, RC_NULL_AREA, chf);
@@ -1106,12 +1104,7 @@ bool RecastNavSurface::MakeTileData(TileKey key, TileFloors& floorsRef, BuiltTil
     rcCompactHeightfield& chf = *floors->chf;
     const rcConfig& cfg = floors->cfg;
     BuildContext ctx;
-    const auto fail = [&](const char* step) {
-        error = ctx.lastError.empty() ? fmt::format("navigation build failed at {}", step)
-                                      : fmt::format("navigation build failed at {}: {}", step,
-                                                    ctx.lastError);
-        return false;
-    };
+    const auto fail = [&](const char* step) { return ctx.Failed(step, error); };
     std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
     if (!contours || !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
         return fail("the contours");
