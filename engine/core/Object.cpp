@@ -13,27 +13,18 @@ namespace {
 // and each object's id must still be its own. Relaxed: an id orders nothing else.
 std::atomic<uint64_t> nextInstanceId{1};
 
-// A token's counts and flag in one block from the objects' storage, beside the object it outlives.
+// A token's counts and flag in one block from the objects' storage, beside the object it outlives;
+// given a place, it also writes there the size a token takes.
 template <class T>
-struct LifeTokenAllocator {
-    using value_type = T;
-    std::size_t* measured = nullptr;  // set: only records the size a token takes
+struct LifeTokenAllocator : StorageAllocator<T> {
+    std::size_t* measured = nullptr;
     LifeTokenAllocator() = default;
     explicit LifeTokenAllocator(std::size_t* measure) : measured(measure) {}
     template <class U>
     LifeTokenAllocator(const LifeTokenAllocator<U>& other) : measured(other.measured) {}
     T* allocate(std::size_t n) {
         if (measured) *measured = n * sizeof(T);
-        return static_cast<T*>(ObjectStorage::Allocate(n * sizeof(T)));
-    }
-    void deallocate(T* block, std::size_t n) noexcept { ObjectStorage::Free(block, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const LifeTokenAllocator<U>&) const {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const LifeTokenAllocator<U>&) const {
-        return false;
+        return StorageAllocator<T>::allocate(n);
     }
 };
 }  // namespace
